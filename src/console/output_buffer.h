@@ -1,0 +1,47 @@
+// The 128-byte output buffer between the dialogue and standard output. On a character
+// device (a terminal, /dev/null) every line end hands the collected bytes over at once, so
+// each question is on the screen before its answer is read; elsewhere bytes go out in
+// 128-byte writes, at the normal end and before an error report.
+#ifndef OFFSET_SURVEY_CONSOLE_OUTPUT_BUFFER_H
+#define OFFSET_SURVEY_CONSOLE_OUTPUT_BUFFER_H
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "console/io_error.h"
+#include "console/standard_streams.h"
+
+namespace offset_survey {
+
+class OutputBuffer {
+ public:
+  static constexpr std::size_t kCapacity = 128;
+
+  OutputBuffer(ByteSink& sink, PendingIoError& pending) : sink_(sink), pending_(pending) {}
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  void text(std::string_view bytes);
+  void whole_number(unsigned value);
+  // CR LF; on a character device, followed by a write of everything collected.
+  void line_end();
+  // Writes whatever is collected. A refused write leaves its error number pending and its
+  // bytes dropped; so does a sink that could not be set up (code 105), without a write.
+  void flush();
+
+ private:
+  void set_up();
+  void hand_over();
+
+  ByteSink& sink_;
+  PendingIoError& pending_;
+  std::array<char, kCapacity> bytes_{};
+  std::size_t size_ = 0;
+  bool set_up_ = false;
+  SinkKind kind_ = SinkKind::other;
+};
+
+}  // namespace offset_survey
+
+#endif  // OFFSET_SURVEY_CONSOLE_OUTPUT_BUFFER_H

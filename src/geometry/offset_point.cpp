@@ -1,0 +1,54 @@
+// Notation:
+//   xA, yA, xB, yB     the base line's end points (doubles)
+//   measuredLengthAB   the length of AB measured in the field
+//   dX, dY             xB - xA and yB - yA, rounded to double
+//   cX, cY             dX / measuredLengthAB and dY / measuredLengthAB, kept extended
+//   along*             the factor times the chainage plus the start coordinate
+//   across*            the other factor times the offset
+//   xP, yP             the point, rounded to double
+//
+//   left:   xP = (cX*chainage + xA) + cY*offset    yP = (cY*chainage + yA) - cX*offset
+//   right:  xP = (cX*chainage + xA) - cY*offset    yP = (cY*chainage + yA) + cX*offset
+//
+// Each formula is evaluated left to right: its own quotient, the product with the chainage,
+// the sum with the start coordinate, then the other quotient, its product with the offset,
+// and the final sum or difference. The quotients are recomputed where they are used, so
+// the first operation of every point is cX = dX / measuredLengthAB. With a measured length
+// of 0 that decides the report: division by zero, or invalid operation when dX is 0, even
+// if dY is not. Only infinite answers can make the other operations trap.
+#include "geometry/offset_point.h"
+
+namespace offset_survey {
+
+namespace {
+
+// (factor1 * chainage + start) +/- factor2 * offset, with factor_i = d_i / measuredLengthAB.
+Ext along_and_across(fp::Checked& ops, double d1, double start, double d2, double chainage,
+                     double offset, double measuredLengthAB, bool add_across) {
+  const Ext factor1 = ops.div(d1, measuredLengthAB);
+  const Ext scaled = ops.mul(factor1, chainage);
+  const Ext along = ops.add(scaled, start);
+  const Ext factor2 = ops.div(d2, measuredLengthAB);
+  const Ext across = ops.mul(factor2, offset);
+  return add_across ? ops.add(along, across) : ops.sub(along, across);
+}
+
+}  // namespace
+
+OffsetResult compute_offset_point(const BaseLine& base, double chainage, double offset, Side side) {
+  fp::Checked ops;
+  const double dX = ops.store(ops.sub(base.xB, base.xA));
+  const double dY = ops.store(ops.sub(base.yB, base.yA));
+  const bool left = side == Side::left;
+
+  OffsetPoint point;
+  point.xP = ops.store(
+      along_and_across(ops, dX, base.xA, dY, chainage, offset, base.measuredLengthAB, left));
+  point.yP = ops.store(
+      along_and_across(ops, dY, base.yA, dX, chainage, offset, base.measuredLengthAB, !left));
+
+  if (ops.trap()) return OffsetResult{{}, ops.trap()};
+  return OffsetResult{point, std::nullopt};
+}
+
+}  // namespace offset_survey
