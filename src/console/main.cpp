@@ -25,5 +25,6 @@ int main() {
 
   Dialogue dialogue(in, out, pending);
   if (const auto failure = dialogue.run()) end_run_with(*failure);
+  standard_input.give_back(in.unconsumed());
   return 0;
 }

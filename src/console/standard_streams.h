@@ -33,6 +33,12 @@ class ByteSink {
 class StandardInput final : public ByteSource {
  public:
   long read(std::span<char> into) override;
+
+  // At the normal end: when standard input is a regular file, moves its offset back over
+  // the `unconsumed` bytes that were read ahead, as the POSIX utilities do, so that
+  // `{ offset-survey; cat; } < file` leaves the rest of the file to the next command.
+  // Pipes and terminals cannot be rewound and are left alone.
+  void give_back(std::size_t unconsumed);
 };
 
 // Descriptor 1. A write the system takes only in part is completed by further writes, and

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <regex>
 #include <stdexcept>
 
 namespace offset_survey::testing {
@@ -137,11 +136,12 @@ ProgramRun run_program(const RunOptions& options) {
 }
 
 bool is_report(std::string_view err, std::string_view class_name, std::string_view message) {
-  const std::regex pattern("Exception " + std::string(class_name) +
-                           " in module offset-survey at [0-9A-F]{8}\\.\r\n" +
-                           std::regex_replace(std::string(message), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                           "\\.\r\n\r\n");
-  return std::regex_match(err.begin(), err.end(), pattern);
+  const std::string head = "Exception " + std::string(class_name) + " in module offset-survey at ";
+  const std::string tail = ".\r\n" + std::string(message) + ".\r\n\r\n";
+  if (err.size() != head.size() + 8 + tail.size()) return false;
+  if (err.substr(0, head.size()) != head || err.substr(head.size() + 8) != tail) return false;
+  const std::string_view location = err.substr(head.size(), 8);
+  return location.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
 }
 
 }  // namespace offset_survey::testing
