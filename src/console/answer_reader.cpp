@@ -1,34 +1,121 @@
 #include "console/answer_reader.h"
 
+#include <emmintrin.h>  // SSE2, which every x86-64 processor has
+
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace offset_survey {
 
 namespace {
 
-constexpr char kEndMark = 26;
+using Byte = unsigned char;
 
-constexpr bool is_blank(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte <= 32 && byte != 26;
+constexpr Byte kEndMark = 26;
+
+// The runs the reader passes over (blank lines, the rest of a line, a long side answer) can
+// be any length, so they are scanned 64 bytes at a time. Each kind of run is named by the
+// bytes that end it: `at` tells for one byte, `in` sets 0xFF in the lanes of a block that
+// hold such a byte.
+
+// A byte that is not a blank: above 32, or the end mark.
+struct NotBlank {
+  static bool at(Byte byte) { return byte > 32 || byte == kEndMark; }
+  static __m128i in(__m128i block) {
+    const __m128i above_32 = _mm_cmpeq_epi8(_mm_max_epu8(block, _mm_set1_epi8(33)), block);
+    return _mm_or_si128(above_32, _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndMark)));
+  }
+};
+
+// The LF of a line end, or an end mark.
+struct LineEndOrMark {
+  static bool at(Byte byte) { return byte == '\n' || byte == kEndMark; }
+  static __m128i in(__m128i block) {
+    return _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                        _mm_cmpeq_epi8(block, _mm_set1_epi8(kEndMark)));
+  }
+};
+
+// What ends the blanks around a side answer: a non-blank byte, or the LF of a line end.
+struct NotBlankOrLineEnd {
+  static bool at(Byte byte) { return NotBlank::at(byte) || byte == '\n'; }
+  static __m128i in(__m128i block) {
+    return _mm_or_si128(NotBlank::in(block), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+  }
+};
+
+__m128i load(const Byte* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// The first byte in [from, to) that ends a run of kind Stop, or `to`, a block at a time.
+// Only bytes inside the range are looked at.
+template <class Stop>
+[[gnu::noinline]] const Byte* scan(const Byte* from, const Byte* to) {
+  const Byte* at = from;
+  // A run of a dialogue that gets here mostly ends within the first block.
+  if (to - at >= 16) {
+    if (const int lanes = _mm_movemask_epi8(Stop::in(load(at))); lanes != 0) {
+      return at + __builtin_ctz(static_cast<unsigned>(lanes));
+    }
+    at += 16;
+  }
+  while (to - at >= 64) {
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(Stop::in(load(at)), Stop::in(load(at + 16))),
+                     _mm_or_si128(Stop::in(load(at + 32)), Stop::in(load(at + 48))));
+    if (_mm_movemask_epi8(any) != 0) break;
+    at += 64;
+  }
+  for (; to - at >= 16; at += 16) {
+    if (const int lanes = _mm_movemask_epi8(Stop::in(load(at))); lanes != 0) {
+      return at + __builtin_ctz(static_cast<unsigned>(lanes));
+    }
+  }
+  while (at != to && !Stop::at(*at)) ++at;
+  return at;
 }
 
-constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// The same, for any run. Most runs in a dialogue are empty or one byte long (the CR before
+// an LF); they are found without the scan.
+template <class Stop>
+[[gnu::always_inline]] inline const Byte* find_end(const Byte* from, const Byte* to) {
+  if (from == to || Stop::at(from[0])) return from;
+  if (to - from == 1 || Stop::at(from[1])) return from + 1;
+  return scan<Stop>(from + 2, to);
+}
 
-// Judges a side answer byte by byte: leading blanks, "left" in any case, trailing blanks.
+// A word ends at a blank or an end mark: at any byte up to 32.
+constexpr bool ends_word(char c) { return static_cast<Byte>(c) <= 32; }
+
+constexpr Byte ascii_lower(Byte c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<Byte>(c - 'A' + 'a') : c;
+}
+
+// Judges a side answer as it streams by: blanks, "left" in any case, blanks. Lone CRs are
+// left out; a CR is a blank, so only between the letters does that need a rule of its own.
 class LeftMatcher {
  public:
-  void feed(char c) {
-    if (state_ == kNo) return;
-    if (state_ == kLeading && is_blank(c)) return;
-    if (state_ == kLeading) state_ = 0;
-    if (state_ >= 0 && state_ < 4) {
-      state_ = ascii_lower(c) == "left"[state_] ? state_ + 1 : kNo;
-    } else if (!is_blank(c)) {
-      state_ = kNo;  // only blanks may follow "left"
+  // The next bytes of the answer, which holds no LF and no end mark.
+  void feed(const Byte* from, const Byte* to) {
+    while (from != to && state_ != kNo) {
+      if (state_ == kLeading || state_ == 4) {
+        // Blanks change nothing here: pass a run of them at once.
+        from = find_end<NotBlank>(from, to);
+        if (from == to) return;
+        if (state_ == 4) {
+          state_ = kNo;  // only blanks may follow "left"
+          return;
+        }
+        state_ = 0;
+      }
+      const Byte c = *from++;
+      if (c != '\r')
+        state_ = ascii_lower(c) == static_cast<Byte>("left"[state_]) ? state_ + 1 : kNo;
     }
   }
   bool says_left() const { return state_ == 4; }
+  // Before the answer's first non-blank byte and after "left", blanks change nothing.
+  bool passes_blanks() const { return state_ == kLeading || state_ == 4; }
 
  private:
   static constexpr int kLeading = -1;
@@ -38,8 +125,7 @@ class LeftMatcher {
 
 }  // namespace
 
-bool AnswerReader::available() {
-  if (position_ < end_) return true;
+bool AnswerReader::refill() {
   if (ended_) return false;
   const long got = source_.read(buffer_);
   if (got > 0) {
@@ -57,18 +143,46 @@ bool AnswerReader::available() {
   return false;
 }
 
-std::string_view AnswerReader::read_word(std::size_t max_length) {
-  for (;; ++position_) {
-    if (!available() || buffer_[position_] == kEndMark) return {};
-    if (!is_blank(buffer_[position_])) break;
+template <class Stop>
+bool AnswerReader::skip_to() {
+  if (position_ != end_) {
+    const auto* bytes = reinterpret_cast<const Byte*>(buffer_.data());
+    position_ = static_cast<std::size_t>(find_end<Stop>(bytes + position_, bytes + end_) - bytes);
+    if (position_ != end_) return true;
   }
-  std::size_t length = 0;
+  return skip_to_across_reads<Stop>();
+}
+
+template <class Stop>
+[[gnu::noinline]] bool AnswerReader::skip_to_across_reads() {
+  while (refill()) {
+    const auto* bytes = reinterpret_cast<const Byte*>(buffer_.data());
+    position_ = static_cast<std::size_t>(find_end<Stop>(bytes, bytes + end_) - bytes);
+    if (position_ != end_) return true;
+  }
+  return false;
+}
+
+std::string_view AnswerReader::read_word(std::size_t max_length) {
+  if (!skip_to<NotBlank>() || buffer_[position_] == kEndMark) return {};
+  // The usual case: the whole word is already in the buffer, and is handed out from there.
+  const std::size_t start = position_;
+  const std::size_t last = std::min(end_, start + max_length);
+  std::size_t after = start;
+  while (after != last && !ends_word(buffer_[after])) ++after;
+  position_ = after;
+  const std::size_t length = after - start;
+  if (after != end_ || length == max_length) return {buffer_.data() + start, length};
+  return word_across_reads(start, max_length);
+}
+
+[[gnu::noinline]] std::string_view AnswerReader::word_across_reads(std::size_t start,
+                                                                   std::size_t max_length) {
   // The length test comes first: past the last byte taken, nothing more is read.
-  while (length < max_length && available()) {
-    const char c = buffer_[position_];
-    if (c == kEndMark || is_blank(c)) break;
-    word_[length++] = c;
-    ++position_;
+  std::size_t length = end_ - start;
+  std::memcpy(word_.data(), buffer_.data() + start, length);
+  while (length < max_length && available() && !ends_word(buffer_[position_])) {
+    word_[length++] = buffer_[position_++];
   }
   return {word_.data(), length};
 }
@@ -76,24 +190,30 @@ std::string_view AnswerReader::read_word(std::size_t max_length) {
 Side AnswerReader::read_side() {
   LeftMatcher matcher;
   while (available()) {
-    const char c = buffer_[position_];
-    if (c == '\n') break;
-    ++position_;
-    if (c == kEndMark) break;
-    // A CR is either part of the CR LF that ends the line or a lone CR left out of the
-    // answer; neither is part of what was said.
-    if (c != '\r') matcher.feed(c);
+    // The answer goes up to the line end's LF, which stays for discard_line, or up to an end
+    // mark, which is removed; a CR before the LF is judged as a blank.
+    const auto* bytes = reinterpret_cast<const Byte*>(buffer_.data());
+    const Byte* from = bytes + position_;
+    const Byte* const to = bytes + end_;
+    if (matcher.passes_blanks()) {
+      // A long answer is mostly blanks: pass them in the same scan that looks for its end.
+      from = find_end<NotBlankOrLineEnd>(from, to);
+      position_ = static_cast<std::size_t>(from - bytes);
+      if (from == to) continue;
+    }
+    const Byte* const stop = find_end<LineEndOrMark>(from, to);
+    matcher.feed(from, stop);
+    position_ = static_cast<std::size_t>(stop - bytes);
+    if (stop != to) {
+      if (*stop == kEndMark) ++position_;
+      break;
+    }
   }
   return matcher.says_left() ? Side::left : Side::right;
 }
 
 void AnswerReader::discard_line() {
-  while (available()) {
-    const char c = buffer_[position_];
-    if (c == kEndMark) return;
-    ++position_;
-    if (c == '\n') return;
-  }
+  if (skip_to<LineEndOrMark>() && buffer_[position_] == '\n') ++position_;
 }
 
 }  // namespace offset_survey

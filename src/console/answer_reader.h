@@ -22,7 +22,7 @@ class AnswerReader {
   static constexpr std::size_t kRealLength = 64;
   static constexpr std::size_t kIntegerLength = 32;
   // How many bytes one read asks for. A terminal still delivers one line per read.
-  static constexpr std::size_t kBufferSize = 128 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{128} * 1024;
 
   AnswerReader(ByteSource& source, PendingIoError& pending) : source_(source), pending_(pending) {}
   AnswerReader(const AnswerReader&) = delete;
@@ -30,7 +30,8 @@ class AnswerReader {
 
   // Skips blanks across any number of lines, then takes the run of non-blank bytes up to
   // the next blank or end mark, at most `max_length` of them. Empty when an end mark comes
-  // first; the mark stays. The byte after the word is not consumed.
+  // first; the mark stays. The byte after the word is not consumed. The view is valid until
+  // the next call on the reader.
   //   "  \n 12.5 7\n" with max 64 -> "12.5", leaving " 7\n"
   std::string_view read_word(std::size_t max_length);
 
@@ -50,11 +51,24 @@ class AnswerReader {
  private:
   // True when a byte is available at position_; false at the end of the stream or after a
   // failed read (whose error is then pending), for good.
-  bool available();
+  bool available() { return position_ < end_ || refill(); }
+  // Reads more once every byte received has been consumed.
+  bool refill();
+  // Moves past the bytes before the next one of kind Stop, reading as needed; false when
+  // the input ends (or fails) first. The run usually ends among the bytes received, so
+  // reading more is kept out of that path.
+  template <class Stop>
+  bool skip_to();
+  template <class Stop>
+  bool skip_to_across_reads();
+  // A word that runs from `start` to the end of the buffer and may go on in the next read.
+  std::string_view word_across_reads(std::size_t start, std::size_t max_length);
 
   ByteSource& source_;
   PendingIoError& pending_;
-  std::array<char, kBufferSize> buffer_{};
+  // Left uninitialised: only bytes a read has placed are ever looked at, and clearing
+  // 128 KiB would cost a short run more than all of its reading.
+  alignas(64) std::array<char, kBufferSize> buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;

@@ -46,13 +46,19 @@ std::string_view message(const Failure& failure, std::span<char, 24> scratch) {
   return {};
 }
 
+// The path given to execve, from the auxiliary vector, which hands out addresses as integers.
+const char* executed_path() {
+  const unsigned long address = ::getauxval(AT_EXECFN);
+  return reinterpret_cast<const char*>(address);  // NOLINT(performance-no-int-to-ptr)
+}
+
 // The file that is running, as the system knows it, without its directory.
 std::string_view module_name(std::span<char> scratch) {
   const ssize_t length = ::readlink("/proc/self/exe", scratch.data(), scratch.size());
   std::string_view path;
   if (length > 0 && static_cast<std::size_t>(length) < scratch.size()) {
     path = {scratch.data(), static_cast<std::size_t>(length)};
-  } else if (const auto* exec_name = reinterpret_cast<const char*>(::getauxval(AT_EXECFN))) {
+  } else if (const char* exec_name = executed_path()) {
     path = exec_name;  // the path the kernel executed, should /proc be missing
   }
   const std::size_t slash = path.rfind('/');
@@ -92,7 +98,8 @@ std::uint32_t image_offset(const void* where) {
 
 ReportText format_report(const Failure& failure, std::string_view module, std::uint32_t location) {
   std::array<char, 8> hex{};
-  for (std::size_t i = hex.size(); i-- > 0; location >>= 4) hex[i] = "0123456789ABCDEF"[location & 0xF];
+  for (std::size_t i = hex.size(); i-- > 0; location >>= 4)
+    hex[i] = "0123456789ABCDEF"[location & 0xF];
   std::array<char, 24> scratch{};
   const std::string_view text = message(failure, scratch);
 
@@ -128,7 +135,8 @@ void end_run_with(Failure failure) {
     }
   }
   std::array<char, 4096> scratch{};
-  const ReportText report = format_report(failure, module_name(scratch), image_offset(failure.where));
+  const ReportText report =
+      format_report(failure, module_name(scratch), image_offset(failure.where));
   (void)write_fully(STDERR_FILENO, {report.bytes.data(), report.size});
   ::_exit(1);
 }

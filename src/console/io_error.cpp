@@ -21,7 +21,8 @@ std::string_view IoError::message(std::span<char, 24> out) const {
   }
   constexpr std::string_view kPrefix = "I/O error ";
   std::memcpy(out.data(), kPrefix.data(), kPrefix.size());
-  const auto [end, ec] = std::to_chars(out.data() + kPrefix.size(), out.data() + out.size(), number_);
+  const auto [end, ec] =
+      std::to_chars(out.data() + kPrefix.size(), out.data() + out.size(), number_);
   (void)ec;  // an int has at most 11 characters: 10 + 11 < 24
   return {out.data(), static_cast<std::size_t>(end - out.data())};
 }

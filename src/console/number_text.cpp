@@ -27,6 +27,8 @@ constexpr std::int64_t kInfinityExponent = 5120;
 // exact in the 64-bit significand, so an integer accumulator gives the same bits as the
 // extended steps, which take over for longer digit strings.
 constexpr int kExactDigits = 19;
+// 10^27 is the largest power of ten that extended holds exactly (5^27 < 2^64 < 5^28).
+constexpr std::int64_t kExactPowers = 27;
 
 Ext scale(fp::Checked& ops, Ext value, std::int64_t exponent) {
   const bool up = exponent > 0;
@@ -87,8 +89,18 @@ RealValue read_real_number(std::string_view text) {
   constexpr Ext kInfinity = std::numeric_limits<Ext>::infinity();
   const std::int64_t exponent = written_exponent - fraction_digits;
   if (all_zero) return {true, negative ? -0.0 : 0.0, std::nullopt};
-  if (exponent >= kInfinityExponent) return {true, static_cast<double>(negative ? -kInfinity : kInfinity), std::nullopt};
+  if (exponent >= kInfinityExponent)
+    return {true, static_cast<double>(negative ? -kInfinity : kInfinity), std::nullopt};
   if (exponent <= -kInfinityExponent) return {true, negative ? -0.0 : 0.0, std::nullopt};
+
+  if (digit_count <= kExactDigits && exponent >= -kExactPowers && exponent <= kExactPowers) {
+    // The usual answer: one exact integer, one exact power, one rounding to extended and
+    // one to double; below 10^19 * 10^27 nothing can overflow, so no flag needs a look.
+    const Ext power = kPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
+    Ext value = exponent < 0 ? integer / power : integer * power;
+    if (negative) value = -value;
+    return {true, static_cast<double>(value), std::nullopt};
+  }
 
   fp::Checked ops;
   Ext value = scale(ops, integer, exponent);

@@ -11,7 +11,7 @@ void OutputBuffer::set_up() {
   if (kind_ == SinkKind::unavailable) pending_.set(IoError::program(IoError::kNoStandardOutput));
 }
 
-void OutputBuffer::text(std::string_view bytes) {
+void OutputBuffer::collect(std::string_view bytes) {
   if (!set_up_) set_up();
   while (!bytes.empty()) {
     const std::size_t room = kCapacity - size_;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "console/io_error.h"
@@ -22,7 +23,16 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  void text(std::string_view bytes);
+  void text(std::string_view bytes) {
+    // Most items are short and fit without filling the buffer; a full buffer is handed over
+    // at once, which the general path does.
+    if (set_up_ && size_ < kCapacity && bytes.size() < kCapacity - size_) {
+      std::memcpy(bytes_.data() + size_, bytes.data(), bytes.size());
+      size_ += bytes.size();
+      return;
+    }
+    collect(bytes);
+  }
   void whole_number(unsigned value);
   // CR LF; on a character device, followed by a write of everything collected.
   void line_end();
@@ -31,6 +41,7 @@ class OutputBuffer {
   void flush();
 
  private:
+  void collect(std::string_view bytes);
   void set_up();
   void hand_over();
 

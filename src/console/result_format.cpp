@@ -1,8 +1,10 @@
 #include "console/result_format.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "console/powers_of_ten.h"
 #include "geometry/extended.h"
@@ -23,10 +25,36 @@ struct DecimalDigits {
   int exponent = 0;        // E: the magnitude is v * 10^E
 };
 
+// e such that 2^e <= v < 2^(e+1), for a normal positive extended v: its biased exponent.
+int binary_exponent(Ext v) {
+  static_assert(sizeof(Ext) >= 10);
+  unsigned char bytes[sizeof(Ext)];
+  std::memcpy(bytes, &v, sizeof v);
+  return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+}
+
 Ext divide_by_power_of_ten(Ext v, int k) {
   v = v / kPowersOfTen[static_cast<std::size_t>(k % 32)];
   if (k >= 32) v = v / kPowersOfTen32[static_cast<std::size_t>(k / 32)];
   return v;
+}
+
+// "00", "01", ..., "99": digits are written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// n < 10^18 as exactly 18 digits, leading zeros kept.
+void write_18_digits(std::uint64_t n, char* out) {
+  for (std::size_t i = 18; i > 0; i -= 2) {
+    std::memcpy(out + i - 2, kDigitPairs.data() + 2 * (n % 100), 2);
+    n /= 100;
+  }
 }
 
 // Precondition: 0 <= magnitude < infinity.
@@ -36,7 +64,7 @@ DecimalDigits decimal_digits(double magnitude) {
   if (v >= 10) {
     for (;;) {
       // floor(e * log10(2)) with log10(2) ~ 19728 / 65536, so 10^k <= 2^e <= v.
-      const int e = std::ilogb(v);
+      const int e = binary_exponent(v);
       const int k = e * 19728 / 65536;
       if (k == 0) break;
       v = divide_by_power_of_ten(v, k);
@@ -49,19 +77,15 @@ DecimalDigits decimal_digits(double magnitude) {
   const auto n = static_cast<std::uint64_t>(std::rint(v * kPowersOfTen[17]));
   DecimalDigits result;
   result.exponent = exponent;
-  std::uint64_t rest = n;
   if (n >= kTenTo18) {
     result.count = 19;
     result.integer_digits = exponent + 2;
-    rest = n - kTenTo18;
     result.digits[0] = '1';
+    write_18_digits(n - kTenTo18, result.digits.data() + 1);
   } else {
     result.count = 18;
     result.integer_digits = exponent + 1;
-  }
-  for (std::size_t i = result.count; i-- > result.count - 18;) {
-    result.digits[i] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
+    write_18_digits(n, result.digits.data());
   }
   return result;
 }
@@ -137,10 +161,12 @@ ResultText fixed_form(bool negative, const DecimalDigits& d) {
   // The integer part and two decimals, from the front of the digit string; a carry out of
   // the front adds a leading "1".
   std::array<char, 48> kept{};
-  const auto wanted = static_cast<std::size_t>(d.integer_digits + 2);
+  const std::size_t wanted = static_cast<std::size_t>(d.integer_digits) + 2;
   std::size_t integer_digits = static_cast<std::size_t>(d.integer_digits);
   std::size_t first = 1;  // kept[0] is room for that carry
-  for (std::size_t i = 0; i < wanted; ++i) kept[first + i] = i < d.count ? d.digits[i] : '0';
+  const std::size_t taken = std::min(wanted, d.count);
+  std::memcpy(kept.data() + first, d.digits.data(), taken);
+  std::memset(kept.data() + first + taken, '0', wanted - taken);
   if (d.count > wanted && d.digits[wanted] >= '5' && increment(kept.data() + first, wanted)) {
     kept[0] = '1';
     first = 0;

@@ -22,6 +22,10 @@ void set_run_environment() {
 
 Checked::Checked() { feclearexcept(FE_ALL_EXCEPT); }
 
+void clear_trap_flags() { feclearexcept(kTrapFlags); }
+
+bool any_trap_flag() { return fetestexcept(kTrapFlags) != 0; }
+
 // The `noinline` keeps every operation a call of its own, so the return address names the
 // place in the caller that asked for it: that is the location a trap report shows.
 
@@ -71,9 +75,9 @@ void Checked::note(const void* where) {
   const int raised = fetestexcept(kTrapFlags);
   if (raised == 0) return;
   // One IEEE operation raises at most one of the three.
-  const Trap trap = (raised & FE_INVALID)     ? Trap::invalid_operation
-                    : (raised & FE_DIVBYZERO) ? Trap::division_by_zero
-                                              : Trap::overflow;
+  const Trap trap = (raised & FE_INVALID) != 0     ? Trap::invalid_operation
+                    : (raised & FE_DIVBYZERO) != 0 ? Trap::division_by_zero
+                                                   : Trap::overflow;
   first_trap_ = TrapSite{trap, where};
 }
 

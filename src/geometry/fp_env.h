@@ -52,6 +52,11 @@ class Checked {
   std::optional<TrapSite> first_trap_;
 };
 
+// Clears the flags of the three failures; then `any_trap_flag` tells whether any of them
+// was raised since. For a fast first pass whose failures are then located with `Checked`.
+void clear_trap_flags();
+bool any_trap_flag();
+
 }  // namespace offset_survey::fp
 
 #endif  // OFFSET_SURVEY_GEOMETRY_FP_ENV_H

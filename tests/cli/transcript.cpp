@@ -60,4 +60,19 @@ std::string whole(const std::vector<PointResult>& results) {
   return out + closing();
 }
 
+std::string through_question(int question) {
+  if (question <= 5) return base_questions(question);
+  return base_questions() + after_count() + point_questions(1, question - 6);
+}
+
+std::string before_point_result(const std::vector<PointResult>& earlier) {
+  std::string out = base_questions() + after_count();
+  int n = 0;
+  for (const PointResult& result : earlier) {
+    ++n;
+    out += point_questions(n) + after_side() + point_results(n, result);
+  }
+  return out + point_questions(n + 1) + after_side();
+}
+
 }  // namespace offset_survey::testing::transcript

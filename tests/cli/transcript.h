@@ -34,6 +34,15 @@ std::string closing();
 // A whole run that computed these points.
 std::string whole(const std::vector<PointResult>& results);
 
+// Everything written while the program waits for the answer to `question` of the first
+// point: 0 to 5 as in base_questions, then 6 chainage, 7 offset and 8 side of point 1.
+std::string through_question(int question);
+
+// Everything written before point n = earlier.size() + 1 is computed, after the points
+// before it gave `earlier`: the state in which a failure of point n's computation leaves
+// standard output.
+std::string before_point_result(const std::vector<PointResult>& earlier = {});
+
 }  // namespace transcript
 
 }  // namespace offset_survey::testing

@@ -15,7 +15,8 @@ using testing::PieceSource;
 using namespace std::string_literals;
 
 struct Reader {
-  explicit Reader(std::vector<std::string> pieces, int error = 0) : source(std::move(pieces), error) {}
+  explicit Reader(std::vector<std::string> pieces, int error = 0)
+      : source(std::move(pieces), error) {}
   PieceSource source;
   PendingIoError pending;
   AnswerReader in{source, pending};
@@ -35,14 +36,14 @@ TEST(AnswerReader, TakesTheFirstWordOfEachLine) {
   };
   const Case cases[] = {
       {"1\n2\n3\n", {"1", "2", "3"}},
-      {"1 2\n3\n", {"1", "3"}},                 // the second number on a line is discarded
-      {"\n\n  \t \n5\n", {"5"}},                // empty and blank lines answer nothing
+      {"1 2\n3\n", {"1", "3"}},   // the second number on a line is discarded
+      {"\n\n  \t \n5\n", {"5"}},  // empty and blank lines answer nothing
       {"1\r\n2\r\n", {"1", "2"}},
-      {"1\r2\n3\n", {"1", "3"}},                // CR is a blank; a lone CR ends no line
-      {"\0\0\x01\x1f 7\n"s, {"7"}},             // every control byte is a blank
+      {"1\r2\n3\n", {"1", "3"}},                     // CR is a blank; a lone CR ends no line
+      {"\0\0\x01\x1f 7\n"s, {"7"}},                  // every control byte is a blank
       {"\x7f\n\xc8\xb2 x\n", {"\x7f", "\xc8\xb2"}},  // DEL and bytes above 127 are not
       {"12.5e3,x\tyy\n", {"12.5e3,x"}},
-      {"5", {"5"}},                             // no line end before the end of the stream
+      {"5", {"5"}},  // no line end before the end of the stream
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.input));
@@ -105,7 +106,9 @@ TEST(AnswerReader, ByteTwentySixStaysUntilASideAnswerRemovesIt) {
 }
 
 TEST(AnswerReader, ByteTwentySixEndsAWordAndStopsTheDiscarding) {
-  Reader r({"5\x1a" "6\n7\n"});
+  Reader r(
+      {"5\x1a"
+       "6\n7\n"});
   EXPECT_EQ(answer(r.in), "5");
   EXPECT_EQ(answer(r.in), "");
 }
@@ -114,8 +117,11 @@ TEST(AnswerReader, ByteTwentySixEndsAWordAndStopsTheDiscarding) {
 // bytes give the same answers.
 TEST(AnswerReader, ByteTwentySixAfterASideAnswerWhereverTheReadsSplit) {
   const std::vector<std::vector<std::string>> splits = {
-      {"left\x1a" "5\n6\n"},
-      {"left", "\x1a" "5\n6\n"},
+      {"left\x1a"
+       "5\n6\n"},
+      {"left",
+       "\x1a"
+       "5\n6\n"},
       {"left\x1a", "5\n6\n"},
   };
   for (const auto& pieces : splits) {
@@ -150,7 +156,9 @@ TEST(AnswerReader, SideAnswerSaysLeftInAnyCaseWithBlanksAround) {
       {"lef\n", Side::right},
       {"left left\n", Side::right},
       {"left\x7f\n", Side::right},
-      {"\xcc" "left\n", Side::right},
+      {"\xcc"
+       "left\n",
+       Side::right},
       {"right\n", Side::right},
       {"\n", Side::right},
       {"", Side::right},
@@ -158,7 +166,8 @@ TEST(AnswerReader, SideAnswerSaysLeftInAnyCaseWithBlanksAround) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.input));
     const bool line_ended = !c.input.empty() && c.input.back() == '\n';
-    Reader r(line_ended ? std::vector<std::string>{c.input, "9\n"} : std::vector<std::string>{c.input});
+    Reader r(line_ended ? std::vector<std::string>{c.input, "9\n"}
+                        : std::vector<std::string>{c.input});
     EXPECT_EQ(r.in.read_side(), c.side);
     r.in.discard_line();
     EXPECT_EQ(answer(r.in), line_ended ? "9" : "");

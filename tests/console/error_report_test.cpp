@@ -18,15 +18,19 @@ TEST(ErrorReport, FormatsEveryKind) {
   };
   const Case cases[] = {
       {{FailureKind::input_output, IoError::program(IoError::kInvalidNumericInput), nullptr},
-       "Exception EInOutError in module offset-survey at 0000ABCD.\r\nInvalid numeric input.\r\n\r\n"},
+       "Exception EInOutError in module offset-survey at 0000ABCD.\r\nInvalid numeric "
+       "input.\r\n\r\n"},
       {{FailureKind::input_output, IoError::system(EPIPE), nullptr},
        "Exception EInOutError in module offset-survey at 0000ABCD.\r\nI/O error 32.\r\n\r\n"},
       {{FailureKind::zero_divide, {}, nullptr},
-       "Exception EZeroDivide in module offset-survey at 0000ABCD.\r\nFloating point division by zero.\r\n\r\n"},
+       "Exception EZeroDivide in module offset-survey at 0000ABCD.\r\nFloating point division by "
+       "zero.\r\n\r\n"},
       {{FailureKind::invalid_operation, {}, nullptr},
-       "Exception EInvalidOp in module offset-survey at 0000ABCD.\r\nInvalid floating point operation.\r\n\r\n"},
+       "Exception EInvalidOp in module offset-survey at 0000ABCD.\r\nInvalid floating point "
+       "operation.\r\n\r\n"},
       {{FailureKind::overflow, {}, nullptr},
-       "Exception EOverflow in module offset-survey at 0000ABCD.\r\nFloating point overflow.\r\n\r\n"},
+       "Exception EOverflow in module offset-survey at 0000ABCD.\r\nFloating point "
+       "overflow.\r\n\r\n"},
       {{FailureKind::out_of_memory, {}, nullptr},
        "Exception EOutOfMemory in module offset-survey at 0000ABCD.\r\nOut of memory.\r\n\r\n"},
   };
@@ -38,7 +42,8 @@ TEST(ErrorReport, FormatsEveryKind) {
 
 TEST(ErrorReport, WritesTheLocationAsEightUpperCaseHexDigits) {
   const Failure failure{FailureKind::overflow, {}, nullptr};
-  EXPECT_EQ(format_report(failure, "m", 0).view().substr(0, 35), "Exception EOverflow in module m at ");
+  EXPECT_EQ(format_report(failure, "m", 0).view().substr(0, 35),
+            "Exception EOverflow in module m at ");
   EXPECT_EQ(format_report(failure, "m", 0).view().substr(35, 9), "00000000.");
   EXPECT_EQ(format_report(failure, "m", 0xFEDCBA98).view().substr(35, 9), "FEDCBA98.");
   // A module name keeps its bytes as they are.
@@ -63,7 +68,8 @@ using ErrorReportDeathTest = ::testing::Test;
 
 TEST(ErrorReportDeathTest, EndsTheRunWithTheReportAndStatusOne) {
   EXPECT_EXIT(end_run_with({FailureKind::overflow, {}, nullptr}), ::testing::ExitedWithCode(1),
-              "^Exception EOverflow in module console_tests at [0-9A-F]{8}\\.\r\nFloating point overflow\\.\r\n\r\n$");
+              "^Exception EOverflow in module console_tests at [0-9A-F]{8}\\.\r\nFloating point "
+              "overflow\\.\r\n\r\n$");
 }
 
 TEST(ErrorReportDeathTest, AFailedWriteOfTheHeldOutputIsReportedInstead) {
@@ -77,7 +83,8 @@ TEST(ErrorReportDeathTest, AFailedWriteOfTheHeldOutputIsReportedInstead) {
         out.text("held");
         end_run_with({FailureKind::zero_divide, {}, nullptr});
       },
-      ::testing::ExitedWithCode(1), "^Exception EInOutError in module console_tests at [0-9A-F]{8}\\.\r\nI/O error 5\\.\r\n");
+      ::testing::ExitedWithCode(1),
+      "^Exception EInOutError in module console_tests at [0-9A-F]{8}\\.\r\nI/O error 5\\.\r\n");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -92,7 +99,8 @@ TEST(ErrorReportDeathTest, MemoryExhaustionEndsTheRunWithTheReport) {
         char* never = new char[huge];
         never[0] = 0;
       },
-      ::testing::ExitedWithCode(1), "^Exception EOutOfMemory in module console_tests at [0-9A-F]{8}\\.\r\nOut of memory\\.\r\n");
+      ::testing::ExitedWithCode(1),
+      "^Exception EOutOfMemory in module console_tests at [0-9A-F]{8}\\.\r\nOut of memory\\.\r\n");
 }
 #endif
 

@@ -87,8 +87,9 @@ TEST_F(RealNumber, ZeroDigitsReadAsZeroWhateverTheExponent) {
 }
 
 TEST_F(RealNumber, RejectsEverythingElse) {
-  for (const char* text : {"1,5", "5m", "1.2.3", "--1", "+-1", "1e", "1e+", "1e-", "1e5.", "0x10", "inf",
-                           "nan", "Infinity", "1 ", "1_000", "e", "\xc8", "5\xb2", "1d5", "1e5e5", ".e"}) {
+  for (const char* text :
+       {"1,5", "5m",       "1.2.3", "--1",   "+-1", "1e",   "1e+",   "1e-", "1e5.",  "0x10", "inf",
+        "nan", "Infinity", "1 ",    "1_000", "e",   "\xc8", "5\xb2", "1d5", "1e5e5", ".e"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(read_real_number(text).valid);
   }
@@ -153,9 +154,13 @@ TEST(IntegerNumber, ReadsDecimalAndHexadecimal) {
 }
 
 TEST(IntegerNumber, RejectsEverythingElse) {
-  for (const char* text : {"2147483648", "-2147483649", "99999999999999999999", "12.5", "1e3", "$",
-                           "0x", "x", "-", "+", "$100000000", "$-1", "--1", "1x", "0x1g", "00x10",
-                           "$ 1", "0b1", "5m", "\xc8"}) {
+  for (const char* text : {"2147483648", "-2147483649", "99999999999999999999",
+                           "12.5",       "1e3",         "$",
+                           "0x",         "x",           "-",
+                           "+",          "$100000000",  "$-1",
+                           "--1",        "1x",          "0x1g",
+                           "00x10",      "$ 1",         "0b1",
+                           "5m",         "\xc8"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(read_integer_number(text));
   }

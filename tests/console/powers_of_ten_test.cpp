@@ -58,7 +58,8 @@ Rounded round_to_64_bits(const BigInteger& n) {
   const int length = n.bit_length();
   const int low = length - 64;  // the lowest kept bit
   std::uint64_t significand = 0;
-  for (int i = length - 1; i >= low && i >= 0; --i) significand = (significand << 1) | (n.bit(i) ? 1 : 0);
+  for (int i = length - 1; i >= low && i >= 0; --i)
+    significand = (significand << 1) | (n.bit(i) ? 1 : 0);
   if (low <= 0) return {significand << -low, low};
   const bool half = n.bit(low - 1);
   const bool above_half = n.any_bit_below(low - 1);
@@ -78,8 +79,10 @@ TEST(PowersOfTen, AreTheExactPowersRoundedOnce) {
   BigInteger power(1);
   for (int k = 0; k <= 512 * 9; ++k) {
     const Ext* entry = nullptr;
-    if (k < 32) entry = &kPowersOfTen[static_cast<std::size_t>(k)];
-    else if (k % 32 == 0 && k / 32 < 16) entry = &kPowersOfTen32[static_cast<std::size_t>(k / 32)];
+    if (k < 32)
+      entry = &kPowersOfTen[static_cast<std::size_t>(k)];
+    else if (k % 32 == 0 && k / 32 < 16)
+      entry = &kPowersOfTen32[static_cast<std::size_t>(k / 32)];
     if (k % 512 == 0) {
       const Ext& big = kPowersOfTen512[static_cast<std::size_t>(k / 512)];
       if (entry != nullptr) {

@@ -71,13 +71,13 @@ TEST(ResultFormat, SignBitAloneDecidesTheMinus) {
 
 TEST(ResultFormat, CarriesAcrossThePointAndOutOfTheFront) {
   expect_all({
-      {9.996, "10.00"},      // carry out of the leftmost digit adds a "1"
+      {9.996, "10.00"},  // carry out of the leftmost digit adds a "1"
       {-9.996, "-10.00"},
       {0.996, " 1.00"},      // from the leading "0" of an 18-digit string
       {999.995, "1000.00"},  // 999.995000000000004547: the first cut-off digit is 5
       {19.999, "20.00"},     // a 19-digit string (10 <= v < 16 after scaling)
       {15.5, "15.50"},
-      {12.345, "12.35"},     // 12.3450000000000006395
+      {12.345, "12.35"},  // 12.3450000000000006395
   });
 }
 
@@ -104,7 +104,7 @@ TEST(ResultFormat, ExponentFormRoundsAtTheSecondOrThirdDigit) {
   expect_all({
       // 18-digit strings: rounded half up after the second digit.
       {1.251e37, " 1.3E+0037"},
-      {1.25e37, " 1.2E+0037"},   // 12499999999999999718...: its third digit is 4
+      {1.25e37, " 1.2E+0037"},  // 12499999999999999718...: its third digit is 4
       {-1.24e37, "-1.2E+0037"},
       {9.96e40, " 1.0E+0041"},  // the carry runs out of the first digit
       // 19-digit strings (1e40 <= x < 2^133 scales to 10 <= v < 16): rounded half up after

@@ -28,8 +28,8 @@ TEST_F(FpEnvironment, CarriesSixtyFourBitsAndRoundsToNearestEven) {
 
 TEST_F(FpEnvironment, StoreRoundsToDoubleOnceTiesToEven) {
   Checked ops;
-  EXPECT_EQ(ops.store(1.0L + 0x1p-53L), 1.0);                // tie: down to even
-  EXPECT_EQ(ops.store(1.0L + 0x3p-53L), 1.0 + 0x1p-51);      // tie: up to even
+  EXPECT_EQ(ops.store(1.0L + 0x1p-53L), 1.0);            // tie: down to even
+  EXPECT_EQ(ops.store(1.0L + 0x3p-53L), 1.0 + 0x1p-51);  // tie: up to even
   EXPECT_EQ(ops.store(1.0L + 0x1p-53L + 0x1p-63L), 1.0 + 0x1p-52);
   EXPECT_FALSE(ops.trap());
 }
@@ -42,7 +42,8 @@ TEST_F(FpEnvironment, DetectsEachFailureInTheFlags) {
   };
   const Case cases[] = {
       {"0/0", [](Checked& ops) { return ops.div(0.0L, 0.0L); }, Trap::invalid_operation},
-      {"inf-inf", [](Checked& ops) { return ops.sub(INFINITY, INFINITY); }, Trap::invalid_operation},
+      {"inf-inf", [](Checked& ops) { return ops.sub(INFINITY, INFINITY); },
+       Trap::invalid_operation},
       {"0*inf", [](Checked& ops) { return ops.mul(0.0L, INFINITY); }, Trap::invalid_operation},
       {"1/0", [](Checked& ops) { return ops.div(1.0L, 0.0L); }, Trap::division_by_zero},
       {"-1/-0", [](Checked& ops) { return ops.div(-1.0L, -0.0L); }, Trap::division_by_zero},

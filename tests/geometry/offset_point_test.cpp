@@ -42,7 +42,9 @@ void expect_close(double actual, double expected) {
   }
 }
 
-OffsetResult compute(const Point& p) { return compute_offset_point(p.base, p.chainage, p.offset, p.side); }
+OffsetResult compute(const Point& p) {
+  return compute_offset_point(p.base, p.chainage, p.offset, p.side);
+}
 
 TEST_F(OffsetPoint, WorkedExamples) {
   struct Case {
@@ -119,27 +121,43 @@ TEST_F(OffsetPoint, TheFirstFailingOperationDecides) {
     fp::Trap trap;
   };
   const Case cases[] = {
-      {"cX = dX/0 is the first quotient", {{0, 0, 10, 0, 0}, 1, 1, Side::left}, fp::Trap::division_by_zero},
-      {"the same for the other side", {{0, 0, 10, 0, 0}, 1, 1, Side::right}, fp::Trap::division_by_zero},
+      {"cX = dX/0 is the first quotient",
+       {{0, 0, 10, 0, 0}, 1, 1, Side::left},
+       fp::Trap::division_by_zero},
+      {"the same for the other side",
+       {{0, 0, 10, 0, 0}, 1, 1, Side::right},
+       fp::Trap::division_by_zero},
       {"0/0 comes before dY/0", {{5, 0, 5, 10, 0}, 1, 1, Side::right}, fp::Trap::invalid_operation},
       {"A equal to B", {{3, 4, 3, 4, 0}, 1, 1, Side::left}, fp::Trap::invalid_operation},
-      {"dX overflows when stored, before any division", {{-1e308, 0, 1e308, 0, 0}, 1, 1, Side::left},
+      {"dX overflows when stored, before any division",
+       {{-1e308, 0, 1e308, 0, 0}, 1, 1, Side::left},
        fp::Trap::overflow},
-      {"dY overflows when stored", {{0, -1e308, 0, 1e308, 1}, 1, 1, Side::left}, fp::Trap::overflow},
-      {"xP beyond the double range", {{0, 0, 1, 0, 1e-300}, 1e10, 0, Side::right}, fp::Trap::overflow},
-      {"yP beyond the double range", {{0, 0, 0, 1, 1e-300}, 1e10, 0, Side::right}, fp::Trap::overflow},
+      {"dY overflows when stored",
+       {{0, -1e308, 0, 1e308, 1}, 1, 1, Side::left},
+       fp::Trap::overflow},
+      {"xP beyond the double range",
+       {{0, 0, 1, 0, 1e-300}, 1e10, 0, Side::right},
+       fp::Trap::overflow},
+      {"yP beyond the double range",
+       {{0, 0, 0, 1, 1e-300}, 1e10, 0, Side::right},
+       fp::Trap::overflow},
       {"inf - inf in dX", {{kInf, 0, kInf, 0, 1}, 1, 1, Side::left}, fp::Trap::invalid_operation},
-      {"0 * inf: a zero factor times an infinite chainage", {{1, 0, 1, 5, 1}, kInf, 0, Side::left},
+      {"0 * inf: a zero factor times an infinite chainage",
+       {{1, 0, 1, 5, 1}, kInf, 0, Side::left},
        fp::Trap::invalid_operation},
       {"inf / inf", {{0, 0, kInf, 0, kInf}, 1, 1, Side::left}, fp::Trap::invalid_operation},
       // dX = inf, L = 0: cX = inf without failure; then cX * chainage comes before
       // dY / L, so a zero chainage fails first as 0 * inf ...
-      {"product with the chainage before the other quotient", {{0, 0, kInf, 5, 0}, 0, 1, Side::left},
+      {"product with the chainage before the other quotient",
+       {{0, 0, kInf, 5, 0}, 0, 1, Side::left},
        fp::Trap::invalid_operation},
       // ... and a non-zero one lets dY / 0 fail as division by zero.
-      {"then the other quotient", {{0, 0, kInf, 5, 0}, 2, 1, Side::left}, fp::Trap::division_by_zero},
+      {"then the other quotient",
+       {{0, 0, kInf, 5, 0}, 2, 1, Side::left},
+       fp::Trap::division_by_zero},
       // inf + (-inf) in the sum with the start coordinate.
-      {"the sum with the start coordinate", {{-kInf, 0, 0, 0, 1}, 1, 0, Side::left},
+      {"the sum with the start coordinate",
+       {{-kInf, 0, 0, 0, 1}, 1, 0, Side::left},
        fp::Trap::invalid_operation},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,105 @@
+// Micro-benchmarks, in nanoseconds each: reading one real answer, reading one integer
+// answer, formatting one result. Answers come from memory through the reader the program
+// uses, so a figure is the program's own work on one answer without the system calls.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/answer_reader.h"
+#include "console/io_error.h"
+#include "console/number_text.h"
+#include "console/result_format.h"
+#include "console/standard_streams.h"
+#include "geometry/fp_env.h"
+
+namespace offset_survey {
+namespace {
+
+// Standard input that repeats one answer line for ever, as many whole lines as fit in
+// each read, as a script feeding a long survey would.
+class RepeatingSource final : public ByteSource {
+ public:
+  explicit RepeatingSource(std::string_view line) : line_(line) {}
+
+  long read(std::span<char> into) override {
+    std::size_t filled = 0;
+    while (into.size() - filled >= line_.size()) {
+      std::copy(line_.begin(), line_.end(), into.begin() + static_cast<std::ptrdiff_t>(filled));
+      filled += line_.size();
+    }
+    return static_cast<long>(filled);
+  }
+
+ private:
+  std::string line_;
+};
+
+// One answer as the dialogue reads it: the answer, then the rest of its line discarded.
+template <class Read>
+void read_answer(benchmark::State& state, std::string_view line, Read read) {
+  RepeatingSource source(line);
+  PendingIoError pending;
+  AnswerReader reader(source, pending);
+  for (auto _ : state) {
+    const auto answer = read(reader);
+    reader.discard_line();
+    benchmark::DoNotOptimize(answer);
+  }
+}
+
+// A real answer: the word and its value.
+void read_real_answer(benchmark::State& state, std::string_view line) {
+  read_answer(state, line, [](AnswerReader& reader) {
+    return read_real_number(reader.read_word(AnswerReader::kRealLength));
+  });
+}
+BENCHMARK_CAPTURE(read_real_answer, coordinate, "2400.125\r\n");
+BENCHMARK_CAPTURE(read_real_answer, small_integer, "20\r\n");
+BENCHMARK_CAPTURE(read_real_answer, exponent, "-1.5e-12\r\n");
+BENCHMARK_CAPTURE(read_real_answer, twenty_digits, "12345678901234567890.5\r\n");
+
+// The integer answer: the point count.
+void read_integer_answer(benchmark::State& state, std::string_view line) {
+  read_answer(state, line, [](AnswerReader& reader) {
+    return read_integer_number(reader.read_word(AnswerReader::kIntegerLength));
+  });
+}
+BENCHMARK_CAPTURE(read_integer_answer, decimal, "255\r\n");
+BENCHMARK_CAPTURE(read_integer_answer, hexadecimal, "$FF\r\n");
+
+// A side answer.
+void read_side_answer(benchmark::State& state, std::string_view line) {
+  read_answer(state, line, [](AnswerReader& reader) { return reader.read_side(); });
+}
+BENCHMARK_CAPTURE(read_side_answer, left, "left\r\n");
+BENCHMARK_CAPTURE(read_side_answer, right, "right\r\n");
+
+// One result in the result format.
+void format_one_result(benchmark::State& state, double value) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(value);
+    const ResultText text = format_result(value);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK_CAPTURE(format_one_result, coordinate, 1076.02);
+BENCHMARK_CAPTURE(format_one_result, below_ten, 0.995);
+BENCHMARK_CAPTURE(format_one_result, large, 5234567.125);
+BENCHMARK_CAPTURE(format_one_result, twenty_digits, 1e20);
+BENCHMARK_CAPTURE(format_one_result, exponent_form, -1e40);
+
+}  // namespace
+}  // namespace offset_survey
+
+int main(int argc, char** argv) {
+  // The conversions run in the program's floating-point environment, as in a run.
+  offset_survey::fp::set_run_environment();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The manual page: groff formats it without a single warning (and so does man, where it is
+# installed); the dialogue texts it quotes are the program's own; and every example in its
+# EXAMPLES section, run as written against the program, prints what the page says it prints.
+#   manual_test.sh MANUAL_PAGE PROGRAM
+set -uo pipefail
+manual=$1 program=$2
+. "$(dirname "$0")/common.sh"
+require groff groff-base
+
+groff -man -ww -z "$manual" >"$work/groff.out" 2>&1 || fail "groff exited with status $?: $(cat "$work/groff.out")"
+[ -s "$work/groff.out" ] && fail "groff -man -ww -z: $(cat "$work/groff.out")"
+
+if command -v man >/dev/null; then
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$manual" >"$work/man.out" 2>"$work/man.err" ||
+    fail "man -l exited with status $?: $(cat "$work/man.err")"
+  [ -s "$work/man.err" ] && fail "man -l: $(cat "$work/man.err")"
+  grep -q 'EXAMPLES' "$work/man.out" || fail "man -l rendered no EXAMPLES section"
+fi
+
+# Plain text, one paragraph a line, so that a quoted text is never broken or hyphenated.
+text="$work/manual.txt"
+groff -man -Tascii -P-cbou -rLL=2000n "$manual" >"$text" 2>/dev/null || fail "groff -Tascii failed"
+
+# The questions and the result heading, as the program writes them for point 1, with the
+# point number written n as in the manual.
+printf '1000\n2000\n1300\n2400\n500\n1\n100\n20\nleft\n\n' | "$program" 2>&1 | tr -d '\r' |
+  grep -E '^(Enter|Specify|The coordinates|\*Press)' | sed -E "s/ +$//; s/point 1([ ']|$)/point n\1/g" \
+  >"$work/dialogue.txt"
+[ "$(wc -l <"$work/dialogue.txt")" -eq 11 ] || fail "unexpected dialogue: $(cat "$work/dialogue.txt")"
+while IFS= read -r line; do
+  grep -qF -- "$line" "$text" || fail "the manual does not quote the line: $line"
+done <"$work/dialogue.txt"
+
+# The EXAMPLES section, cut into its displays (the lines indented beyond the text's margin,
+# with the empty lines inside them).
+awk -v dir="$work" '
+  /^EXAMPLES/ { inside = 1; next }
+  inside && /^[^ ]/ { inside = 0 }
+  !inside { next }
+  /^              / || /^$/ {
+    if (!open && /^$/) next
+    if (!open) { n++; open = 1; pending = 0 }
+    if (/^$/) { pending++; next }
+    for (; pending > 0; pending--) print "" > (dir "/display" n)
+    print substr($0, 15) > (dir "/display" n)
+    next
+  }
+  { open = 0 }
+  END { print n > (dir "/displays") }
+' "$text"
+displays=$(cat "$work/displays")
+
+bindir=$(cd "$(dirname "$program")" && pwd)
+scripts=0 commands=0
+for ((i = 1; i <= displays; i++)); do
+  display="$work/display$i"
+  run="$work/run$i"
+  mkdir -p "$run"
+  if head -n 1 "$display" | grep -q '^offset-survey '; then
+    # A script; the next display is what it prints.
+    ((i++))
+    [ -f "$work/display$i" ] || fail "the example script has no output shown after it: $(cat "$display")"
+    (cd "$run" && PATH="$bindir:$PATH" bash "$display") >"$run/stdout" 2>"$run/stderr" ||
+      fail "example script exited with status $?: $(cat "$display") $(cat "$run/stderr")"
+    [ -s "$run/stderr" ] && fail "example script wrote to standard error: $(cat "$run/stderr")"
+    diff -u "$work/display$i" "$run/stdout" >"$run/diff" ||
+      fail "example script prints something else than the manual shows: $(cat "$display") $(cat "$run/diff")"
+    ((scripts++))
+  elif head -n 1 "$display" | grep -q '^\$ '; then
+    # A command typed at the shell prompt, then what the terminal shows.
+    command=$(head -n 1 "$display" | cut -c 3-)
+    status=0
+    (cd "$run" && PATH="$bindir:$PATH" bash -c "$command") >"$run/shown" 2>&1 || status=$?
+    tail -n +2 "$display" >"$run/expected"
+    # The location in a report differs from one build to another; the empty line that
+    # ends a report cannot be seen in the manual.
+    mask() {
+      tr -d '\r' <"$1" | sed 's/ at [0-9A-F]\{8\}\.$/ at LOCATION./' |
+        awk '/^$/ { empty++; next } { for (; empty > 0; empty--) print ""; print }'
+    }
+    diff -u <(mask "$run/expected") <(mask "$run/shown") >"$run/diff" ||
+      fail "\$ $command shows something else than the manual: $(cat "$run/diff")"
+    if grep -q '^Exception ' "$run/expected"; then
+      [ "$status" -eq 1 ] || fail "\$ $command: exit status $status after a report"
+    fi
+    ((commands++))
+  else
+    fail "an example display that is neither a script nor a command: $(cat "$display")"
+  fi
+done
+[ "$scripts" -ge 2 ] && [ "$commands" -ge 1 ] ||
+  fail "found $scripts example scripts and $commands example commands in the manual"
+echo "PASS: the manual formats without warnings, quotes the program's dialogue and its $scripts scripts and $commands command print what it shows"
