@@ -30,7 +30,8 @@ constexpr int kExactDigits = 19;
 // 10^27 is the largest power of ten that extended holds exactly (5^27 < 2^64 < 5^28).
 constexpr std::int64_t kExactPowers = 27;
 
-Ext scale(fp::Checked& ops, Ext value, std::int64_t exponent) {
+template <class Ops>
+Ext scale(Ops& ops, Ext value, std::int64_t exponent) {
   const bool up = exponent > 0;
   const auto n = static_cast<std::size_t>(up ? exponent : -exponent);
   const auto apply = [&](Ext power) { value = up ? ops.mul(value, power) : ops.div(value, power); };
@@ -94,18 +95,16 @@ RealValue read_real_number(std::string_view text) {
   if (exponent <= -kInfinityExponent) return {true, negative ? -0.0 : 0.0, std::nullopt};
 
   if (digit_count <= kExactDigits && exponent >= -kExactPowers && exponent <= kExactPowers) {
-    // The usual answer: one exact integer, one exact power, one rounding to extended and
-    // one to double; below 10^19 * 10^27 nothing can overflow, so no flag needs a look.
-    const Ext power = kPowersOfTen[static_cast<std::size_t>(exponent < 0 ? -exponent : exponent)];
-    Ext value = exponent < 0 ? integer / power : integer * power;
-    if (negative) value = -value;
-    return {true, static_cast<double>(value), std::nullopt};
+    // The usual answer: an exact integer and one exact power; below 10^19 * 10^27 nothing
+    // can overflow, so no flag needs a look.
+    fp::Unchecked ops;
+    const Ext value = scale(ops, integer, exponent);
+    return {true, ops.store(negative ? -value : value), std::nullopt};
   }
 
   fp::Checked ops;
-  Ext value = scale(ops, integer, exponent);
-  if (negative) value = -value;
-  const double stored = ops.store(value);
+  const Ext value = scale(ops, integer, exponent);
+  const double stored = ops.store(negative ? -value : value);
   return {true, stored, ops.trap()};
 }
 

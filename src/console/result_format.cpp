@@ -25,7 +25,8 @@ struct DecimalDigits {
   int exponent = 0;        // E: the magnitude is v * 10^E
 };
 
-// e such that 2^e <= v < 2^(e+1), for a normal positive extended v: its biased exponent.
+// e such that 2^e <= v < 2^(e+1), for a normal positive extended v: its exponent field less
+// the bias.
 int binary_exponent(Ext v) {
   static_assert(sizeof(Ext) >= 10);
   unsigned char bytes[sizeof(Ext)];

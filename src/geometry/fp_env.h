@@ -52,8 +52,23 @@ class Checked {
   std::optional<TrapSite> first_trap_;
 };
 
-// Clears the flags of the three failures; then `any_trap_flag` tells whether any of them
-// was raised since. For a fast first pass whose failures are then located with `Checked`.
+// The same operations as `Checked`, giving the same bits, without a look at the flags after
+// each: for a fast pass whose failures, if `any_trap_flag` shows one, are then located by
+// going again with `Checked`. The flags are sticky, so one test at the end sees every
+// failure; `store` narrows into volatile storage, so every operation that feeds a stored
+// value happens before a later test.
+struct Unchecked {
+  Ext add(Ext lhs, Ext rhs) { return lhs + rhs; }
+  Ext sub(Ext lhs, Ext rhs) { return lhs - rhs; }
+  Ext mul(Ext lhs, Ext rhs) { return lhs * rhs; }
+  Ext div(Ext lhs, Ext rhs) { return lhs / rhs; }
+  double store(Ext value) {
+    volatile double narrow = static_cast<double>(value);
+    return narrow;
+  }
+};
+
+// Clears the flags of the three failures; `any_trap_flag` tells whether any was raised since.
 void clear_trap_flags();
 bool any_trap_flag();
 

@@ -22,34 +22,10 @@ namespace offset_survey {
 
 namespace {
 
-// The operands, read through volatile storage after the flags are cleared, so that no
-// operation of the fast pass can be moved in front of the clearing.
-struct Operands {
-  double xA, yA, xB, yB, measuredLengthAB, chainage, offset;
-};
-
-// The same operations in the same order as the checked pass, without a look at the flags
-// after each one: the values are the same bits, and the flags are sticky, so one test at
-// the end tells whether any operation failed. Stores to volatile doubles keep every
-// operation, and the narrowing to double, in front of that test.
-bool compute_unchecked(const volatile Operands& in, bool left, OffsetPoint& point) {
-  const double xA = in.xA, yA = in.yA, xB = in.xB, yB = in.yB;
-  const double measuredLengthAB = in.measuredLengthAB, chainage = in.chainage, offset = in.offset;
-  volatile double dX = static_cast<double>(static_cast<Ext>(xB) - static_cast<Ext>(xA));
-  volatile double dY = static_cast<double>(static_cast<Ext>(yB) - static_cast<Ext>(yA));
-  const Ext alongX = static_cast<Ext>(dX) / measuredLengthAB * chainage + xA;
-  const Ext acrossX = static_cast<Ext>(dY) / measuredLengthAB * offset;
-  volatile double xP = static_cast<double>(left ? alongX + acrossX : alongX - acrossX);
-  const Ext alongY = static_cast<Ext>(dY) / measuredLengthAB * chainage + yA;
-  const Ext acrossY = static_cast<Ext>(dX) / measuredLengthAB * offset;
-  volatile double yP = static_cast<double>(left ? alongY - acrossY : alongY + acrossY);
-  point = {xP, yP};
-  return !fp::any_trap_flag();
-}
-
 // (factor1 * chainage + start) +/- factor2 * offset, with factor_i = d_i / measuredLengthAB.
-Ext along_and_across(fp::Checked& ops, double d1, double start, double d2, double chainage,
-                     double offset, double measuredLengthAB, bool add_across) {
+template <class Ops>
+Ext along_and_across(Ops& ops, double d1, double start, double d2, double chainage, double offset,
+                     double measuredLengthAB, bool add_across) {
   const Ext factor1 = ops.div(d1, measuredLengthAB);
   const Ext scaled = ops.mul(factor1, chainage);
   const Ext along = ops.add(scaled, start);
@@ -58,36 +34,40 @@ Ext along_and_across(fp::Checked& ops, double d1, double start, double d2, doubl
   return add_across ? ops.add(along, across) : ops.sub(along, across);
 }
 
-}  // namespace
-
-OffsetResult compute_offset_point(const BaseLine& base, double chainage, double offset, Side side) {
-  volatile Operands operands{};
-  operands.xA = base.xA;
-  operands.yA = base.yA;
-  operands.xB = base.xB;
-  operands.yB = base.yB;
-  operands.measuredLengthAB = base.measuredLengthAB;
-  operands.chainage = chainage;
-  operands.offset = offset;
-  fp::clear_trap_flags();
-  if (OffsetPoint fast; compute_unchecked(operands, side == Side::left, fast)) {
-    return OffsetResult{fast, std::nullopt};
-  }
-
-  // Something failed: go again, testing after every operation, to find which failed first.
-  fp::Checked ops;
+// The whole point with the operations of `Ops` (fp::Checked or fp::Unchecked).
+template <class Ops>
+OffsetPoint offset_point(Ops& ops, const BaseLine& base, double chainage, double offset,
+                         bool left) {
   const double dX = ops.store(ops.sub(base.xB, base.xA));
   const double dY = ops.store(ops.sub(base.yB, base.yA));
-  const bool left = side == Side::left;
-
   OffsetPoint point;
   point.xP = ops.store(
       along_and_across(ops, dX, base.xA, dY, chainage, offset, base.measuredLengthAB, left));
   point.yP = ops.store(
       along_and_across(ops, dY, base.yA, dX, chainage, offset, base.measuredLengthAB, !left));
+  return point;
+}
 
+}  // namespace
+
+OffsetResult compute_offset_point(const BaseLine& base, double chainage, double offset, Side side) {
+  const bool left = side == Side::left;
+
+  // The fast pass reads its operands back through volatile storage after the flags are
+  // cleared, so that none of its operations can be moved in front of the clearing.
+  volatile double in[] = {base.xA,  base.yA, base.xB, base.yB, base.measuredLengthAB,
+                          chainage, offset};
+  fp::clear_trap_flags();
+  fp::Unchecked plain;
+  const OffsetPoint fast =
+      offset_point(plain, {in[0], in[1], in[2], in[3], in[4]}, in[5], in[6], left);
+  if (!fp::any_trap_flag()) return OffsetResult{fast, std::nullopt};
+
+  // Something failed: go again, testing after every operation, to find which failed first.
+  fp::Checked ops;
+  const OffsetPoint checked = offset_point(ops, base, chainage, offset, left);
   if (ops.trap()) return OffsetResult{{}, ops.trap()};
-  return OffsetResult{point, std::nullopt};
+  return OffsetResult{checked, std::nullopt};
 }
 
 }  // namespace offset_survey
