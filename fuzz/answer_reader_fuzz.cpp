@@ -18,7 +18,7 @@
 
 #include "check.h"
 #include "console/answer_reader.h"
-#include "console/number_text.h"
+#include "numbers/number_text.h"
 #include "geometry/fp_env.h"
 #include "memory_streams.h"
 #include "number_checks.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "check.h"
-#include "console/number_text.h"
+#include "numbers/number_text.h"
 #include "exact.h"
 #include "extended_model.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/result_format.h"
+#include "numbers/result_format.h"
 #include "geometry/fp_env.h"
 #include "result_checks.h"
 

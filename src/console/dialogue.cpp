@@ -1,7 +1,7 @@
 #include "console/dialogue.h"
 
-#include "console/number_text.h"
-#include "console/result_format.h"
+#include "numbers/number_text.h"
+#include "numbers/result_format.h"
 #include "geometry/offset_point.h"
 
 namespace offset_survey {

@@ -1,4 +1,4 @@
-#include "console/powers_of_ten.h"
+#include "numbers/powers_of_ten.h"
 
 namespace offset_survey {
 

@@ -1,7 +1,7 @@
 // A computed coordinate as the dialogue writes it: fixed point with two decimals, right-
 // aligned in five characters and never cut; from 2^120 up, a ten-character exponent form.
-#ifndef OFFSET_SURVEY_CONSOLE_RESULT_FORMAT_H
-#define OFFSET_SURVEY_CONSOLE_RESULT_FORMAT_H
+#ifndef OFFSET_SURVEY_NUMBERS_RESULT_FORMAT_H
+#define OFFSET_SURVEY_NUMBERS_RESULT_FORMAT_H
 
 #include <array>
 #include <cstddef>
@@ -26,4 +26,4 @@ ResultText format_result(double value);
 
 }  // namespace offset_survey
 
-#endif  // OFFSET_SURVEY_CONSOLE_RESULT_FORMAT_H
+#endif  // OFFSET_SURVEY_NUMBERS_RESULT_FORMAT_H

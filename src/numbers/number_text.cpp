@@ -1,9 +1,9 @@
-#include "console/number_text.h"
+#include "numbers/number_text.h"
 
 #include <cmath>
 #include <limits>
 
-#include "console/powers_of_ten.h"
+#include "numbers/powers_of_ten.h"
 
 namespace offset_survey {
 

@@ -1,7 +1,7 @@
 // Powers of ten in extended precision, each the exact power rounded once to nearest.
 // Products of rounded powers would drift; these tables never multiply two of them.
-#ifndef OFFSET_SURVEY_CONSOLE_POWERS_OF_TEN_H
-#define OFFSET_SURVEY_CONSOLE_POWERS_OF_TEN_H
+#ifndef OFFSET_SURVEY_NUMBERS_POWERS_OF_TEN_H
+#define OFFSET_SURVEY_NUMBERS_POWERS_OF_TEN_H
 
 #include <array>
 
@@ -18,4 +18,4 @@ extern const std::array<Ext, 10> kPowersOfTen512;
 
 }  // namespace offset_survey
 
-#endif  // OFFSET_SURVEY_CONSOLE_POWERS_OF_TEN_H
+#endif  // OFFSET_SURVEY_NUMBERS_POWERS_OF_TEN_H

@@ -1,5 +1,5 @@
 // The result format: every digit and space is part of what scripts read.
-#include "console/result_format.h"
+#include "numbers/result_format.h"
 
 #include <gtest/gtest.h>
 

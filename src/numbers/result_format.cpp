@@ -1,4 +1,4 @@
-#include "console/result_format.h"
+#include "numbers/result_format.h"
 
 #include <algorithm>
 #include <cassert>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/powers_of_ten.h"
+#include "numbers/powers_of_ten.h"
 #include "geometry/extended.h"
 
 namespace offset_survey {

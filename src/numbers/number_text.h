@@ -1,7 +1,7 @@
 // The text of a number answer to its value. Pure functions over the answer's bytes (the run
 // of non-blank bytes the reader took, never empty); they never throw or allocate.
-#ifndef OFFSET_SURVEY_CONSOLE_NUMBER_TEXT_H
-#define OFFSET_SURVEY_CONSOLE_NUMBER_TEXT_H
+#ifndef OFFSET_SURVEY_NUMBERS_NUMBER_TEXT_H
+#define OFFSET_SURVEY_NUMBERS_NUMBER_TEXT_H
 
 #include <cstdint>
 #include <optional>
@@ -35,4 +35,4 @@ std::optional<std::int32_t> read_integer_number(std::string_view text);
 
 }  // namespace offset_survey
 
-#endif  // OFFSET_SURVEY_CONSOLE_NUMBER_TEXT_H
+#endif  // OFFSET_SURVEY_NUMBERS_NUMBER_TEXT_H

@@ -1,6 +1,6 @@
 // Every power of ten in the tables is the exact power rounded once to nearest, ties to
 // even, checked against the power computed exactly with big integers.
-#include "console/powers_of_ten.h"
+#include "numbers/powers_of_ten.h"
 
 #include <gtest/gtest.h>
 

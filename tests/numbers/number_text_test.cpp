@@ -1,5 +1,5 @@
 // Real and integer answers: the accepted forms, their values, and the range rules.
-#include "console/number_text.h"
+#include "numbers/number_text.h"
 
 #include <gtest/gtest.h>
 
