@@ -44,8 +44,9 @@ void default_signals() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-std::vector<std::string> argv_strings(const std::vector<std::string>& arguments) {
-  std::vector<std::string> strings = {OFFSET_SURVEY_BINARY};
+std::vector<std::string> argv_strings(const std::string& binary,
+                                      const std::vector<std::string>& arguments) {
+  std::vector<std::string> strings = {binary.empty() ? std::string(OFFSET_SURVEY_BINARY) : binary};
   strings.insert(strings.end(), arguments.begin(), arguments.end());
   return strings;
 }
@@ -95,7 +96,7 @@ ProgramRun run_program(const RunOptions& options) {
     stdout_fd = ::open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   }
 
-  std::vector<std::string> argv_storage = argv_strings(options.arguments);
+  std::vector<std::string> argv_storage = argv_strings(options.binary, options.arguments);
 
   const pid_t pid = ::fork();
   must(pid >= 0, "fork");
@@ -263,7 +264,7 @@ std::string shown(std::string_view bytes) {
 InteractiveRun::InteractiveRun(Console console) : terminal_(console == Console::terminal) {
   int err_pipe[2];
   must(::pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
-  std::vector<std::string> argv_storage = argv_strings({});
+  std::vector<std::string> argv_storage = argv_strings({}, {});
   ::signal(SIGPIPE, SIG_IGN);
 
   if (terminal_) {

@@ -35,7 +35,8 @@ struct RunOptions {
   std::string stdin_path;              // or opened from this path instead of a pipe
   bool close_stdout = false;           // descriptor 1 closed
   std::string stdout_path;             // or opened for writing at this path; output not captured
-  std::vector<std::string> arguments;  // given to the program (it ignores them)
+  std::string binary;                  // the program to run; empty: offset-survey
+  std::vector<std::string> arguments;  // given to the program (the dialogue ignores them)
   // A program still running after this long is killed (ProgramRun::timed_out), so that no
   // test can hang; generous enough for a sanitizer build on a busy machine.
   std::chrono::milliseconds time_limit{20'000};

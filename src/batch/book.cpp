@@ -1,0 +1,534 @@
+#include "batch/book.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+#include <variant>
+
+#include "geometry/inverse_point.h"
+#include "numbers/result_format.h"
+
+namespace offset_survey::batch {
+
+namespace {
+
+constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
+// A message shows this much of a field, then "...".
+constexpr std::size_t kShownFieldBytes = 64;
+// Base lines already checked against the tolerance; beyond this many the memory is cleared,
+// so a book of very many base lines may warn about one again, but memory stays bounded.
+constexpr std::size_t kRememberedBaseLines = 4096;
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
+
+// The field as a message shows it: in single quotes, control bytes, backslash and quote
+// escaped, so that no byte of the book can act on the terminal; long fields cut.
+std::string quoted(std::string_view field, bool cut) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "'";
+  const bool longer = cut || field.size() > kShownFieldBytes;
+  for (const char c : field.substr(0, kShownFieldBytes)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '\'') {
+      text += '\\';
+      text += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 15];
+    } else {
+      text += c;
+    }
+  }
+  text += longer ? "...'" : "'";
+  return text;
+}
+
+bool needs_quotes(std::string_view field, char delimiter) {
+  for (const char c : field) {
+    if (c == delimiter || c == '"' || c == '\n' || c == '\r') return true;
+  }
+  return false;
+}
+
+void put_field(ResultOutput& out, std::string_view field, char delimiter) {
+  if (!needs_quotes(field, delimiter)) {
+    out.put(field);
+    return;
+  }
+  out.put('"');
+  for (;;) {
+    const auto quote = field.find('"');
+    out.put(field.substr(0, quote));
+    if (quote == std::string_view::npos) break;
+    out.put("\"\"");
+    field.remove_prefix(quote + 1);
+  }
+  out.put('"');
+}
+
+std::string trap_text(fp::Trap trap) {
+  switch (trap) {
+    case fp::Trap::invalid_operation:
+      return "invalid floating-point operation";
+    case fp::Trap::division_by_zero:
+      return "floating-point division by zero";
+    case fp::Trap::overflow:
+      return "floating-point overflow";
+  }
+  return "floating-point failure";
+}
+
+// The length AB from the coordinates, carried in extended and rounded once.
+double coordinate_length(const BaseLine& base) {
+  const Ext dx = static_cast<Ext>(base.xB) - base.xA;
+  const Ext dy = static_cast<Ext>(base.yB) - base.yA;
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+}  // namespace
+
+struct BaseLineKey {
+  std::array<double, 5> values;
+  bool operator==(const BaseLineKey& other) const {
+    return std::memcmp(values.data(), other.values.data(), sizeof values) == 0;
+  }
+};
+
+struct BaseLineHash {
+  std::size_t operator()(const BaseLineKey& key) const {
+    std::size_t hash = 1469598103934665603u;
+    unsigned char bytes[sizeof key.values];
+    std::memcpy(bytes, key.values.data(), sizeof bytes);
+    for (const unsigned char b : bytes) hash = (hash ^ b) * 1099511628211u;
+    return hash;
+  }
+};
+
+namespace {
+
+enum class Computed { x, y, chainage, offset, side };
+
+struct OutputColumn {
+  bool computed = false;
+  std::size_t input = 0;
+  Computed what = Computed::x;
+};
+
+}  // namespace
+
+// ---- Messages ----
+
+void Messages::write(std::string_view text) {
+  // Results before the message, so that a terminal shows them in the order they happened.
+  results_.flush();
+  std::string line(text);
+  line += '\n';
+  if (collected_ != nullptr) {
+    *collected_ += line;
+    return;
+  }
+  const char* data = line.data();
+  std::size_t size = line.size();
+  while (size > 0) {
+    const ssize_t written = ::write(STDERR_FILENO, data, size);
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR) continue;
+      return;  // nowhere left to say anything
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void Messages::at_line(std::int64_t line, std::string_view text) {
+  write(input_name_ + ":" + std::to_string(line) + ": " + std::string(text));
+}
+
+void Messages::program(std::string_view text) {
+  write("offset-survey-batch: " + std::string(text));
+}
+
+// ---- The layout of one book ----
+
+struct BookPass::Layout {
+  std::size_t field_count = 0;
+  std::vector<std::string> names;  // as the header writes them, blanks trimmed
+  std::size_t point = kAbsent;
+  std::size_t chainage = kAbsent;
+  std::size_t offset = kAbsent;
+  std::size_t side = kAbsent;
+  std::size_t x = kAbsent;
+  std::size_t y = kAbsent;
+  std::array<std::size_t, 4> base_columns{kAbsent, kAbsent, kAbsent, kAbsent};  // xa ya xb yb
+  std::size_t length = kAbsent;
+  std::vector<OutputColumn> output;
+
+  // The base line of the previous row and what was found about it.
+  bool have_last = false;
+  BaseLineKey last{};
+  double last_coordinate_length = 0;
+  std::unordered_set<BaseLineKey, BaseLineHash> checked;
+};
+
+BookPass::BookPass(const Options& options, ResultOutput& out, Messages& messages,
+                   PointObserver* observer)
+    : options_(options), out_(out), messages_(messages), observer_(observer) {}
+
+BookPass::~BookPass() = default;
+
+bool BookPass::row(const CsvRow& row) {
+  if (!layout_) return header(row);
+  return data_row(row);
+}
+
+bool BookPass::malformed(std::int64_t line, std::string_view what) {
+  if (!layout_) {
+    messages_.at_line(line, std::string(what) + " in the header");
+    fatal_ = true;
+    return false;
+  }
+  messages_.at_line(line, what);
+  return fail_row();
+}
+
+bool BookPass::fail_row() {
+  failed_ = true;
+  return options_.keep_going;
+}
+
+PassEnd BookPass::end() {
+  if (!layout_ && !fatal_) {
+    messages_.at_line(1, "no header: the book is empty");
+    fatal_ = true;
+  }
+  if (fatal_) return PassEnd::fatal;
+  return failed_ ? PassEnd::rows_failed : PassEnd::complete;
+}
+
+bool BookPass::header(const CsvRow& row) {
+  auto layout = std::make_unique<Layout>();
+  const auto fatal = [&](const std::string& text) {
+    messages_.at_line(row.line(), text);
+    fatal_ = true;
+    return false;
+  };
+  if (row.any_cut()) return fatal("the header is longer than the limit of a row or a field");
+
+  layout->field_count = row.size();
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    std::string_view name = row[i];
+    if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") name.remove_prefix(3);  // a UTF-8 mark
+    layout->names.emplace_back(trim_blanks(name));
+  }
+
+  struct Known {
+    const char* name;
+    std::size_t* index;
+  };
+  const Known known[] = {
+      {"point", &layout->point},           {"chainage", &layout->chainage},
+      {"offset", &layout->offset},         {"side", &layout->side},
+      {"x", &layout->x},                   {"y", &layout->y},
+      {"xa", &layout->base_columns[0]},    {"ya", &layout->base_columns[1]},
+      {"xb", &layout->base_columns[2]},    {"yb", &layout->base_columns[3]},
+      {"length", &layout->length},
+  };
+  for (std::size_t i = 0; i < layout->names.size(); ++i) {
+    const std::string name = lower(layout->names[i]);
+    for (const Known& k : known) {
+      if (name != k.name) continue;
+      if (*k.index != kAbsent) return fatal("the column '" + name + "' appears twice");
+      *k.index = i;
+    }
+  }
+
+  std::string all_names;
+  for (const auto& name : layout->names) all_names += (all_names.empty() ? "" : ", ") + name;
+  const auto require = [&](std::size_t index, const char* name) {
+    if (index != kAbsent) return true;
+    fatal(std::string("no column '") + name + "' (the header has: " + all_names + ")");
+    return false;
+  };
+  if (options_.inverse) {
+    if (!require(layout->x, "x") || !require(layout->y, "y")) return false;
+  } else {
+    if (!require(layout->chainage, "chainage") || !require(layout->offset, "offset") ||
+        !require(layout->side, "side")) {
+      return false;
+    }
+  }
+  int base_columns = 0;
+  for (const std::size_t index : layout->base_columns) base_columns += index != kAbsent ? 1 : 0;
+  if (base_columns != 0 && base_columns != 4) {
+    return fatal("a base line needs all four columns xa, ya, xb, yb (the header has: " +
+                 all_names + ")");
+  }
+  if (base_columns == 0 && !options_.base) {
+    return fatal(
+        "no base line: give --base XA,YA,XB,YB[,LENGTH] or the columns xa, ya, xb, yb");
+  }
+
+  // The input's columns in their order, then the computed ones; a computed column replaces
+  // an input column of the same name where it stands.
+  for (std::size_t i = 0; i < row.size(); ++i) layout->output.push_back({false, i, Computed::x});
+  const auto add_computed = [&](std::size_t input_index, Computed what) {
+    if (input_index != kAbsent) {
+      layout->output[input_index] = {true, 0, what};
+    } else {
+      layout->output.push_back({true, 0, what});
+    }
+  };
+  if (options_.inverse) {
+    add_computed(layout->chainage, Computed::chainage);
+    add_computed(layout->offset, Computed::offset);
+    add_computed(layout->side, Computed::side);
+  } else {
+    add_computed(layout->x, Computed::x);
+    add_computed(layout->y, Computed::y);
+  }
+  const auto output_name = [&](const OutputColumn& column) -> std::string {
+    if (!column.computed) return layout->names[column.input];
+    switch (column.what) {
+      case Computed::x: return "x";
+      case Computed::y: return "y";
+      case Computed::chainage: return "chainage";
+      case Computed::offset: return "offset";
+      case Computed::side: return "side";
+    }
+    return {};
+  };
+
+  if (!options_.columns.empty()) {
+    std::vector<OutputColumn> selected;
+    std::string output_names;
+    for (const auto& column : layout->output) {
+      output_names += (output_names.empty() ? "" : ", ") + output_name(column);
+    }
+    for (const std::string& wanted : options_.columns) {
+      const std::string wanted_lower = lower(wanted);
+      const OutputColumn* found = nullptr;
+      for (const auto& column : layout->output) {
+        if (lower(output_name(column)) == wanted_lower) {
+          found = &column;
+          break;
+        }
+      }
+      if (found == nullptr) {
+        return fatal("--columns: no column '" + wanted + "' in the output (it has: " +
+                     output_names + ")");
+      }
+      selected.push_back(*found);
+    }
+    layout->output = std::move(selected);
+  }
+
+  bool first = true;
+  for (const auto& column : layout->output) {
+    if (!first) out_.put(options_.delimiter);
+    first = false;
+    put_field(out_, output_name(column), options_.delimiter);
+  }
+  out_.put('\n');
+  layout_ = std::move(layout);
+  return true;
+}
+
+bool BookPass::data_row(const CsvRow& row) {
+  // A line of nothing but blanks is no row.
+  if (row.size() == 1 && trim_blanks(row[0]).empty() && !row.cut(0)) return true;
+  if (compute_row(row)) return true;
+  return fail_row();
+}
+
+void BookPass::report(const CsvRow& row, std::string_view subject, std::string_view what) {
+  messages_.at_line(row.line(), std::string(subject) + ": " + std::string(what));
+}
+
+void BookPass::report_field(const CsvRow& row, std::size_t index, std::string_view what) {
+  report(row, layout_->names[index], std::string(what) + ": " + quoted(row[index], row.cut(index)));
+}
+
+bool BookPass::read_field(const CsvRow& row, std::size_t index, double& value) {
+  if (row.cut(index)) {
+    report_field(row, index, "longer than 64 bytes");
+    return false;
+  }
+  const auto read = read_number(row[index]);
+  if (const auto* problem = std::get_if<std::string>(&read)) {
+    report_field(row, index, *problem);
+    return false;
+  }
+  value = std::get<double>(read);
+  return true;
+}
+
+bool BookPass::read_base_line(const CsvRow& row, BaseLine& base) {
+  Layout& layout = *layout_;
+  bool own_coordinates = false;
+  if (layout.base_columns[0] != kAbsent) {
+    for (const std::size_t index : layout.base_columns) {
+      own_coordinates = own_coordinates || row.cut(index) || !trim_blanks(row[index]).empty();
+    }
+  }
+  if (own_coordinates) {
+    double* const targets[] = {&base.xA, &base.yA, &base.xB, &base.yB};
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (!read_field(row, layout.base_columns[i], *targets[i])) return false;
+    }
+    if (base.xA == base.xB && base.yA == base.yB) {
+      report(row, "xa, ya, xb, yb", "zero-length base line: A and B are the same point");
+      return false;
+    }
+  } else if (options_.base) {
+    base = {options_.base->xA, options_.base->yA, options_.base->xB, options_.base->yB, 0};
+  } else {
+    report(row, "xa, ya, xb, yb", "no base line: the fields are empty and no --base was given");
+    return false;
+  }
+
+  bool measured = false;
+  const std::size_t length = layout.length;
+  if (length != kAbsent && (row.cut(length) || !trim_blanks(row[length]).empty())) {
+    if (!read_field(row, length, base.measuredLengthAB)) return false;
+    if (base.measuredLengthAB == 0) {
+      report_field(row, length, "zero-length base line");
+      return false;
+    }
+    measured = true;
+  } else if (!own_coordinates && options_.base->measuredLengthAB) {
+    base.measuredLengthAB = *options_.base->measuredLengthAB;
+    measured = true;
+  }
+
+  // The coordinate length, and the check against it, once per base line; most books keep
+  // one base line for many rows in a row.
+  const BaseLineKey key{{base.xA, base.yA, base.xB, base.yB, measured ? base.measuredLengthAB : 0}};
+  if (!layout.have_last || !(key == layout.last)) {
+    layout.have_last = true;
+    layout.last = key;
+    layout.last_coordinate_length = coordinate_length(base);
+    if (measured) check_length(row, base, layout.last_coordinate_length, key);
+  }
+  if (!measured) base.measuredLengthAB = layout.last_coordinate_length;
+  return true;
+}
+
+void BookPass::check_length(const CsvRow& row, const BaseLine& base, double from_coordinates,
+                            const BaseLineKey& key) {
+  Layout& layout = *layout_;
+  if (!layout.checked.insert(key).second) return;
+  if (layout.checked.size() > kRememberedBaseLines) layout.checked.clear();
+  const Ext difference = std::fabs(static_cast<Ext>(base.measuredLengthAB) - from_coordinates);
+  const Tolerance& tolerance = options_.tolerance;
+  if (!(difference * tolerance.per > static_cast<Ext>(tolerance.difference) * from_coordinates)) {
+    return;
+  }
+  const auto text = [](double value) { return std::string(format_shortest(value).view()); };
+  const double ratio = static_cast<double>(static_cast<Ext>(from_coordinates) / difference);
+  messages_.at_line(row.line(), "warning: base line A=(" + text(base.xA) + ", " + text(base.yA) +
+                                    ") B=(" + text(base.xB) + ", " + text(base.yB) +
+                                    "): measured length " + text(base.measuredLengthAB) +
+                                    ", from the coordinates " +
+                                    std::string(format_fixed(from_coordinates, 3).view()) +
+                                    ", 1:" + std::string(format_fixed(ratio, 0).view()) +
+                                    " apart (tolerance " + tolerance.text + ")");
+}
+
+void BookPass::put_number(double value) {
+  out_.put(options_.shortest ? format_shortest(value).view()
+                             : format_fixed(value, options_.decimals).view());
+}
+
+bool BookPass::compute_row(const CsvRow& row) {
+  Layout& layout = *layout_;
+  if (row.size() != layout.field_count) {
+    messages_.at_line(row.line(), std::to_string(row.size()) + " fields where the header has " +
+                                      std::to_string(layout.field_count));
+    return false;
+  }
+  BaseLine base;
+  if (!read_base_line(row, base)) return false;
+
+  double x = 0;
+  double y = 0;
+  InversePoint station;
+  if (options_.inverse) {
+    if (!read_field(row, layout.x, x) || !read_field(row, layout.y, y)) return false;
+    const InverseResult result = compute_inverse_point(base, x, y);
+    if (result.trap) {
+      report(row, "chainage, offset", trap_text(result.trap->trap));
+      return false;
+    }
+    station = result.point;
+  } else {
+    if (!read_field(row, layout.chainage, station.chainage) ||
+        !read_field(row, layout.offset, station.offset)) {
+      return false;
+    }
+    if (row.cut(layout.side)) {
+      report_field(row, layout.side, "not left, right, l or r");
+      return false;
+    }
+    const auto side = read_side(row[layout.side]);
+    if (!side) {
+      report_field(row, layout.side, "not left, right, l or r");
+      return false;
+    }
+    station.side = *side;
+    const OffsetResult result = compute_offset_point(base, station.chainage, station.offset, *side);
+    if (result.trap) {
+      report(row, "x, y", trap_text(result.trap->trap));
+      return false;
+    }
+    x = result.point.xP;
+    y = result.point.yP;
+  }
+
+  // Every field is checked before the first byte of the row is written.
+  for (const auto& column : layout.output) {
+    if (!column.computed && row.cut(column.input)) {
+      report_field(row, column.input, "longer than the limit of a field or a row");
+      return false;
+    }
+  }
+  bool first = true;
+  for (const auto& column : layout.output) {
+    if (!first) out_.put(options_.delimiter);
+    first = false;
+    if (!column.computed) {
+      if (row.plain(column.input)) {
+        out_.put(row[column.input]);
+      } else {
+        put_field(out_, row[column.input], options_.delimiter);
+      }
+      continue;
+    }
+    switch (column.what) {
+      case Computed::x: put_number(x); break;
+      case Computed::y: put_number(y); break;
+      case Computed::chainage: put_number(station.chainage); break;
+      case Computed::offset: put_number(station.offset); break;
+      case Computed::side: out_.put(station.side == Side::left ? "left" : "right"); break;
+    }
+  }
+  out_.put('\n');
+
+  if (observer_ != nullptr) {
+    const std::string_view id = layout.point != kAbsent ? row[layout.point] : std::string_view();
+    observer_->point({id, row.line(), base, x, y});
+  }
+  return true;
+}
+
+}  // namespace offset_survey::batch

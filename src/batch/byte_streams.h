@@ -1,0 +1,72 @@
+// The field-book program's only contact with descriptors: the book read in large pieces,
+// the results written in large writes. A failed write is kept, not retried, and every later
+// write is dropped, so that the caller can stop at its next check and say so once.
+#ifndef OFFSET_SURVEY_BATCH_BYTE_STREAMS_H
+#define OFFSET_SURVEY_BATCH_BYTE_STREAMS_H
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace offset_survey::batch {
+
+// The book: a named file, or standard input for "-".
+class BookInput {
+ public:
+  // Opens `path`; error() tells whether that failed (the system's error number).
+  explicit BookInput(const std::string& path);
+  ~BookInput();
+  BookInput(const BookInput&) = delete;
+  BookInput& operator=(const BookInput&) = delete;
+
+  // The next piece, empty at the end of the input or after a failure (see error()). The
+  // view is valid until the next call.
+  std::string_view read();
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+  int error_ = 0;
+  std::array<char, 64 * 1024> buffer_{};
+};
+
+class ResultOutput {
+ public:
+  explicit ResultOutput(int fd) : fd_(fd) {}
+  // Collects into `bytes` instead of writing: for tests and fuzzers.
+  explicit ResultOutput(std::string& bytes) : collected_(&bytes) {}
+  ResultOutput(const ResultOutput&) = delete;
+  ResultOutput& operator=(const ResultOutput&) = delete;
+
+  void put(std::string_view bytes) {
+    if (bytes.size() <= buffer_.size() - held_) {
+      bytes.copy(buffer_.data() + held_, bytes.size());
+      held_ += bytes.size();
+    } else {
+      put_long(bytes);
+    }
+  }
+  void put(char byte) {
+    if (held_ == buffer_.size()) flush();
+    buffer_[held_++] = byte;
+  }
+  // Hands every held byte to the system. False once any write has failed.
+  bool flush();
+  int error() const { return error_; }  // the system's error number of the failed write
+
+ private:
+  void put_long(std::string_view bytes);
+  void write_out(const char* data, std::size_t size);
+
+  int fd_ = -1;
+  std::string* collected_ = nullptr;
+  int error_ = 0;
+  std::size_t held_ = 0;
+  std::array<char, 64 * 1024> buffer_{};
+};
+
+}  // namespace offset_survey::batch
+
+#endif  // OFFSET_SURVEY_BATCH_BYTE_STREAMS_H

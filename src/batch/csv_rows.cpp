@@ -1,0 +1,209 @@
+#include "batch/csv_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace offset_survey::batch {
+
+void CsvRow::close_field(std::size_t begin, bool cut, bool plain) {
+  Field field{begin, bytes_.size() - begin, cut, plain};
+  if (fields_.size() >= kMaxFields) {
+    bytes_.resize(begin);
+    any_cut_ = true;
+    return;
+  }
+  if (field.begin + field.size > kMaxRowBytes) {
+    const std::size_t room = kMaxRowBytes - std::min(kMaxRowBytes, field.begin);
+    field.size = std::min(room, kCutHeadBytes);
+    field.cut = true;
+  }
+  bytes_.resize(field.begin + field.size);
+  any_cut_ = any_cut_ || field.cut;
+  fields_.push_back(field);
+}
+
+CsvReader::CsvReader(char delimiter) {
+  kinds_[static_cast<unsigned char>(delimiter)] = Kind::delimiter;
+  kinds_['\n'] = Kind::line_end;
+  kinds_['"'] = Kind::quote;
+  kinds_['\r'] = Kind::carriage_return;
+  row_.bytes().reserve(4096);
+}
+
+void CsvReader::begin_row() {
+  row_.clear(line_);
+  field_begin_ = 0;
+  field_size_ = 0;
+  field_quoted_ = false;
+  field_has_cr_ = false;
+}
+
+void CsvReader::append(const char* data, std::size_t size) {
+  // Past the limit only the size is counted; one byte more than the limit marks the cut.
+  const std::size_t room = kMaxFieldBytes + 1 - std::min(kMaxFieldBytes + 1, field_size_);
+  row_.bytes().append(data, std::min(size, room));
+  field_size_ += size;
+}
+
+void CsvReader::end_field() {
+  // A cut field keeps its head for the message; the rest was never stored.
+  const bool cut = field_size_ > kMaxFieldBytes;
+  std::string& bytes = row_.bytes();
+  if (cut) bytes.resize(field_begin_ + kCutHeadBytes);
+  if (field_has_cr_ && !field_quoted_) {
+    // An unquoted field's CRs at its end are not its own: a CR LF row end leaves one
+    // behind. (Leading CRs never reach the row.)
+    while (bytes.size() > field_begin_ && bytes.back() == '\r') bytes.pop_back();
+  }
+  row_.close_field(field_begin_, cut, !field_quoted_ && !field_has_cr_);
+  field_begin_ = bytes.size();
+  field_size_ = 0;
+  field_quoted_ = false;
+  field_has_cr_ = false;
+}
+
+bool CsvReader::end_row(RowSink& sink) {
+  end_field();
+  state_ = State::row_not_begun;
+  if (!sink.row(row_)) stopped_ = true;
+  return !stopped_;
+}
+
+bool CsvReader::report(RowSink& sink, std::string_view what) {
+  state_ = State::skipping_line;
+  if (!sink.malformed(row_.line(), what)) stopped_ = true;
+  return !stopped_;
+}
+
+bool CsvReader::feed(std::string_view bytes, RowSink& sink) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  const auto kind_of = [this](char c) { return kinds_[static_cast<unsigned char>(c)]; };
+  while (p != end && !stopped_) {
+    switch (state_) {
+      case State::row_not_begun:
+      case State::field_not_begun: {
+        const char c = *p++;
+        switch (kind_of(c)) {
+          case Kind::carriage_return:
+            break;
+          case Kind::line_end:
+            if (state_ == State::row_not_begun) {
+              ++line_;  // an empty line
+            } else {
+              ++line_;
+              end_row(sink);
+            }
+            break;
+          case Kind::delimiter:
+            if (state_ == State::row_not_begun) begin_row();
+            end_field();
+            state_ = State::field_not_begun;
+            break;
+          case Kind::quote:
+            if (state_ == State::row_not_begun) begin_row();
+            field_quoted_ = true;
+            state_ = State::quoted;
+            break;
+          case Kind::ordinary:
+            if (state_ == State::row_not_begun) begin_row();
+            --p;  // the unquoted run starts here
+            state_ = State::unquoted;
+            break;
+        }
+        break;
+      }
+      case State::unquoted: {
+        // The common case: a run of ordinary bytes (CRs among them) taken at once.
+        const char* const run = p;
+        for (;;) {
+          while (p != end && kind_of(*p) == Kind::ordinary) ++p;
+          if (p == end || kind_of(*p) != Kind::carriage_return) break;
+          field_has_cr_ = true;
+          ++p;
+        }
+        append(run, static_cast<std::size_t>(p - run));
+        if (p == end) break;
+        const Kind kind = kind_of(*p++);
+        if (kind == Kind::delimiter) {
+          end_field();
+          state_ = State::field_not_begun;
+        } else if (kind == Kind::line_end) {
+          ++line_;
+          end_row(sink);
+        } else {
+          --p;  // the quote belongs to the skipped rest of the line
+          report(sink, "malformed quoting");
+        }
+        break;
+      }
+      case State::quoted: {
+        const char* const run = p;
+        const void* const quote_at = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+        p = quote_at != nullptr ? static_cast<const char*>(quote_at) : end;
+        line_ += std::count(run, p, '\n');
+        append(run, static_cast<std::size_t>(p - run));
+        if (p != end) {
+          ++p;
+          state_ = State::quote_in_quoted;
+        }
+        break;
+      }
+      case State::quote_in_quoted:
+      case State::after_quoted: {
+        const char c = *p++;
+        const Kind kind = kind_of(c);
+        if (kind == Kind::quote && state_ == State::quote_in_quoted) {
+          append(&c, 1);  // a doubled quote stands for one
+          state_ = State::quoted;
+        } else if (kind == Kind::carriage_return) {
+          state_ = State::after_quoted;
+        } else if (kind == Kind::delimiter) {
+          end_field();
+          state_ = State::field_not_begun;
+        } else if (kind == Kind::line_end) {
+          ++line_;
+          end_row(sink);
+        } else {
+          --p;
+          report(sink, "malformed quoting");
+        }
+        break;
+      }
+      case State::skipping_line: {
+        const void* const line_end = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (line_end == nullptr) {
+          p = end;
+          break;
+        }
+        p = static_cast<const char*>(line_end) + 1;
+        ++line_;
+        state_ = State::row_not_begun;
+        break;
+      }
+    }
+  }
+  return !stopped_;
+}
+
+bool CsvReader::finish(RowSink& sink) {
+  if (stopped_) return false;
+  switch (state_) {
+    case State::row_not_begun:
+    case State::skipping_line:
+      break;
+    case State::quoted:
+      report(sink, "the input ends inside a quoted field");
+      break;
+    case State::field_not_begun:
+    case State::unquoted:
+    case State::quote_in_quoted:
+    case State::after_quoted:
+      end_row(sink);
+      break;
+  }
+  state_ = State::row_not_begun;
+  return !stopped_;
+}
+
+}  // namespace offset_survey::batch

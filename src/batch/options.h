@@ -1,0 +1,73 @@
+// What a run of the field-book program is asked to do, and the reading of the option values
+// that carry numbers or lists. Each reader returns the value or a message saying what is
+// wrong with the text; the command line itself is parsed in main.
+#ifndef OFFSET_SURVEY_BATCH_OPTIONS_H
+#define OFFSET_SURVEY_BATCH_OPTIONS_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "geometry/offset_point.h"
+
+namespace offset_survey::batch {
+
+// A base line given on the command line; without LENGTH the coordinates' own length is used.
+struct BaseOption {
+  double xA = 0;
+  double yA = 0;
+  double xB = 0;
+  double yB = 0;
+  std::optional<double> measuredLengthAB;
+};
+
+// The largest accepted difference between the measured and the coordinate length, as
+// "A:B": a difference of A metres in B.
+struct Tolerance {
+  double difference = 1;
+  double per = 1000;
+  std::string text = "1:1000";
+};
+
+struct Options {
+  std::string input = "-";
+  bool inverse = false;
+  std::optional<BaseOption> base;
+  char delimiter = ',';
+  std::vector<std::string> columns;  // the output's columns; empty: all
+  int decimals = 2;
+  bool shortest = false;
+  Tolerance tolerance;
+  bool keep_going = false;
+  std::string sketch;  // the file the sketch goes to; empty: none
+};
+
+template <class T>
+using Parsed = std::variant<T, std::string>;  // the value, or what is wrong
+
+// A field or option text read as a real number by the dialogue's rules: the same grammar and
+// conversion, so the same text gives the same double; blanks (space, tab) around it are
+// allowed. Problems: "empty", "longer than 64 bytes", "not a number", "beyond the double
+// range".
+Parsed<double> read_number(std::string_view text);
+
+// "XA,YA,XB,YB[,LENGTH]". A and B must differ and LENGTH must not be 0.
+Parsed<BaseOption> read_base(std::string_view text);
+// "A:B" with A >= 0 and B > 0, e.g. "1:1000".
+Parsed<Tolerance> read_tolerance(std::string_view text);
+// ",", ";", "tab" (or a tab character).
+Parsed<char> read_delimiter(std::string_view text);
+// "a,b,c": names, none empty.
+Parsed<std::vector<std::string>> read_column_list(std::string_view text);
+
+// `text` without the spaces and tabs around it.
+std::string_view trim_blanks(std::string_view text);
+
+// "left", "right", "l" or "r" in any case, with blanks around; nothing else.
+std::optional<Side> read_side(std::string_view text);
+
+}  // namespace offset_survey::batch
+
+#endif  // OFFSET_SURVEY_BATCH_OPTIONS_H
