@@ -1,19 +1,26 @@
 #include "numbers/result_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 
-#include "numbers/powers_of_ten.h"
 #include "geometry/extended.h"
+#include "numbers/number_text.h"
+#include "numbers/powers_of_ten.h"
 
 namespace offset_survey {
 
 namespace {
 
 constexpr std::size_t kFieldWidth = 5;
+constexpr int kMaxDecimals = 15;
+// The longest fixed text: "-", 38 integer digits (37 below 2^120, and a carry), ".", decimals.
+static_assert(1 + 38 + 1 + kMaxDecimals <= std::tuple_size_v<decltype(ResultText::bytes)>);
 constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
 
 // The significant digits of a magnitude: `digits` reads as an integer whose first
@@ -115,15 +122,16 @@ class Writer {
   ResultText& text_;
 };
 
-ResultText padded(std::string_view word) {
-  ResultText text;
-  Writer out(text);
-  for (std::size_t i = word.size(); i < kFieldWidth; ++i) out.put(' ');
-  out.put(word);
-  return text;
+// `text` right-aligned in a field of `width` characters, never cut.
+ResultText padded(std::string_view text, std::size_t width) {
+  ResultText result;
+  Writer out(result);
+  for (std::size_t i = text.size(); i < width; ++i) out.put(' ');
+  out.put(text);
+  return result;
 }
 
-// "-1.0E+0040": sign or space, d.d, E, exponent sign, four digits.
+// "-1.0E+0040", "1.3E+0036": the sign only when negative, d.d, E, exponent sign, four digits.
 ResultText exponent_form(bool negative, const DecimalDigits& d) {
   std::array<char, 3> kept{};
   int exponent = d.exponent;
@@ -144,7 +152,7 @@ ResultText exponent_form(bool negative, const DecimalDigits& d) {
 
   ResultText text;
   Writer out(text);
-  out.put(negative ? '-' : ' ');
+  if (negative) out.put('-');
   out.put(kept[0]);
   out.put('.');
   out.put(kept[1]);
@@ -158,13 +166,15 @@ ResultText exponent_form(bool negative, const DecimalDigits& d) {
   return text;
 }
 
-ResultText fixed_form(bool negative, const DecimalDigits& d) {
-  // The integer part and two decimals, from the front of the digit string; a carry out of
-  // the front adds a leading "1".
-  std::array<char, 48> kept{};
-  const std::size_t wanted = static_cast<std::size_t>(d.integer_digits) + 2;
+// "-", the integer digits, and "." with `decimals` digits when there are any.
+ResultText fixed_form(bool negative, const DecimalDigits& d, std::size_t decimals) {
+  // The integer part and the decimals, from the front of the digit string; missing
+  // positions are "0"; a carry out of the front adds a leading "1".
+  std::array<char, 64> kept{};
+  const std::size_t wanted = static_cast<std::size_t>(d.integer_digits) + decimals;
   std::size_t integer_digits = static_cast<std::size_t>(d.integer_digits);
   std::size_t first = 1;  // kept[0] is room for that carry
+  assert(first + wanted <= kept.size());
   const std::size_t taken = std::min(wanted, d.count);
   std::memcpy(kept.data() + first, d.digits.data(), taken);
   std::memset(kept.data() + first + taken, '0', wanted - taken);
@@ -176,27 +186,192 @@ ResultText fixed_form(bool negative, const DecimalDigits& d) {
 
   ResultText text;
   Writer out(text);
-  const std::size_t length = (negative ? 1 : 0) + integer_digits + 3;
-  for (std::size_t i = length; i < kFieldWidth; ++i) out.put(' ');
   if (negative) out.put('-');
   out.put({kept.data() + first, integer_digits});
-  out.put('.');
-  out.put({kept.data() + first + integer_digits, 2});
+  if (decimals > 0) {
+    out.put('.');
+    out.put({kept.data() + first + integer_digits, decimals});
+  }
+  return text;
+}
+
+// The one place a value becomes digits; the dialogue's field only pads what this writes.
+struct Unpadded {
+  ResultText text;
+  bool exponent_form = false;
+};
+
+Unpadded unpadded(double value, std::size_t decimals) {
+  if (std::isnan(value)) return {padded("Nan", 0), false};
+  if (std::isinf(value)) return {padded(value > 0 ? "+Inf" : "-Inf", 0), false};
+
+  // The sign bit alone decides the minus, so -0 and negatives that round to 0 show "-0.00".
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  const DecimalDigits digits = decimal_digits(magnitude);
+  if (magnitude >= 0x1p120) return {exponent_form(negative, digits), true};
+  return {fixed_form(negative, digits, decimals), false};
+}
+
+// --- The shortest text that reads back ---
+
+bool reads_back(std::string_view text, double value) {
+  const RealValue read = read_real_number(text);
+  return read.valid && !read.trap &&
+         std::bit_cast<std::uint64_t>(read.value) == std::bit_cast<std::uint64_t>(value);
+}
+
+// A decimal m * 10^q with m > 0; m has at most 19 digits.
+struct Decimal {
+  std::uint64_t m = 0;
+  int q = 0;
+};
+
+// `magnitude` (finite, > 0) rounded correctly to `significant` digits (1..17).
+Decimal rounded_decimal(double magnitude, int significant) {
+  // "d.ddde+x": the digits before the "e", and the exponent after it.
+  std::array<char, 32> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                          std::chars_format::scientific, significant - 1);
+  assert(error == std::errc{});
+  Decimal d;
+  const char* p = buffer.data();
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') d.m = d.m * 10 + static_cast<unsigned>(*p - '0');
+  }
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+  d.q = exponent - (significant - 1);
+  return d;
+}
+
+int digit_count(std::uint64_t m) {
+  int count = 1;
+  for (; m >= 10; m /= 10) ++count;
+  return count;
+}
+
+// The layout of std::to_chars' shortest form for m * 10^q: fixed ("1076", "0.001") or
+// exponent ("1e+22", "1.5e-07", at least two exponent digits), whichever is shorter, fixed
+// when both are as long.
+ResultText decimal_text(bool negative, Decimal d) {
+  for (; d.m % 10 == 0; d.m /= 10) ++d.q;
+  std::array<char, 20> digits{};
+  const auto [digits_end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), d.m);
+  assert(error == std::errc{});
+  const int count = static_cast<int>(digits_end - digits.data());
+  const std::string_view all(digits.data(), static_cast<std::size_t>(count));
+  const int point_at = count + d.q;  // the point stands after this many digits
+
+  const int shown_exponent = point_at - 1;
+  const int exponent_digits =
+      std::max(2, digit_count(static_cast<std::uint64_t>(shown_exponent < 0 ? -shown_exponent
+                                                                            : shown_exponent)));
+  const int exponent_length = count + (count > 1 ? 1 : 0) + 2 + exponent_digits;
+  const int fixed_length = d.q >= 0 ? count + d.q : point_at > 0 ? count + 1 : 2 - point_at + count;
+
+  ResultText text;
+  Writer out(text);
+  if (negative) out.put('-');
+  if (fixed_length <= exponent_length) {
+    if (d.q >= 0) {
+      out.put(all);
+      for (int i = 0; i < d.q; ++i) out.put('0');
+    } else if (point_at > 0) {
+      out.put(all.substr(0, static_cast<std::size_t>(point_at)));
+      out.put('.');
+      out.put(all.substr(static_cast<std::size_t>(point_at)));
+    } else {
+      out.put("0.");
+      for (int i = point_at; i < 0; ++i) out.put('0');
+      out.put(all);
+    }
+    return text;
+  }
+  out.put(all[0]);
+  if (count > 1) {
+    out.put('.');
+    out.put(all.substr(1));
+  }
+  out.put(shown_exponent < 0 ? "e-" : "e+");
+  char exponent[8];
+  const auto [exponent_end, exponent_error] = std::to_chars(
+      exponent, exponent + sizeof exponent, shown_exponent < 0 ? -shown_exponent : shown_exponent);
+  assert(exponent_error == std::errc{});
+  if (exponent_end - exponent < 2) out.put('0');
+  out.put({exponent, static_cast<std::size_t>(exponent_end - exponent)});
+  return text;
+}
+
+// Our reader scales in extended precision, so where a correctly rounded text lies within a
+// few extended units of the boundary between two doubles it can land on the neighbour. Then
+// look, from the shortest length up, at the correctly rounded digits and at their two
+// neighbours in the last place, the nearer neighbour first. 17 correctly rounded digits lie
+// at least about a tenth of a double unit inside the boundaries, far beyond the reader's
+// error, so the search ends there at the latest.
+ResultText searched_shortest(double value, int shortest_digits) {
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  ResultText text;
+  for (int significant = shortest_digits; significant <= 17; ++significant) {
+    const Decimal nearest = rounded_decimal(magnitude, significant);
+    text = decimal_text(negative, nearest);
+    const RealValue read = read_real_number(text.view());
+    if (read.valid && !read.trap &&
+        std::bit_cast<std::uint64_t>(read.value) == std::bit_cast<std::uint64_t>(value)) {
+      return text;
+    }
+    // Read below the value (or overflowing above it): the text needs to be larger, or smaller.
+    const bool read_low = !read.trap && std::fabs(read.value) < magnitude;
+    const Decimal up{nearest.m + 1, nearest.q};
+    const Decimal down{nearest.m - 1, nearest.q};
+    for (const Decimal& neighbour : read_low ? std::array{up, down} : std::array{down, up}) {
+      if (neighbour.m == 0) continue;
+      const ResultText candidate = decimal_text(negative, neighbour);
+      if (reads_back(candidate.view(), value)) return candidate;
+    }
+  }
+  assert(false && "17 correctly rounded digits always read back");
   return text;
 }
 
 }  // namespace
 
 ResultText format_result(double value) {
-  if (std::isnan(value)) return padded("Nan");
-  if (std::isinf(value)) return padded(value > 0 ? "+Inf" : "-Inf");
+  // The exponent form is ten characters with a space standing for the plus sign.
+  const Unpadded text = unpadded(value, 2);
+  return padded(text.text.view(), text.exponent_form ? 10 : kFieldWidth);
+}
 
-  // The sign bit alone decides the minus, so -0 and negatives that round to 0 show "-0.00".
-  const bool negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
-  const DecimalDigits digits = decimal_digits(magnitude);
-  if (magnitude >= 0x1p120) return exponent_form(negative, digits);
-  return fixed_form(negative, digits);
+ResultText format_fixed(double value, int decimals) {
+  assert(decimals >= 0 && decimals <= kMaxDecimals);
+  return unpadded(value, static_cast<std::size_t>(decimals)).text;
+}
+
+ResultText format_shortest(double value) {
+  if (std::isnan(value)) return padded("Nan", 0);
+  // Our reader reads any decimal exponent from 5120 up as infinity.
+  if (std::isinf(value)) return padded(value > 0 ? "1e5120" : "-1e5120", 0);
+
+  // The usual case: one conversion and one read-back.
+  ResultText text;
+  const auto [end, error] =
+      std::to_chars(text.bytes.data(), text.bytes.data() + text.bytes.size(), value);
+  assert(error == std::errc{});
+  text.size = static_cast<std::size_t>(end - text.bytes.data());
+  if (reads_back(text.view(), value)) return text;
+
+  // No correctly rounded text has fewer digits than the shortest one; ours starts there.
+  std::array<char, 32> scientific{};
+  const auto [scientific_end, scientific_error] =
+      std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,
+                    std::chars_format::scientific);
+  assert(scientific_error == std::errc{});
+  const std::string_view digits(scientific.data(),
+                                static_cast<std::size_t>(scientific_end - scientific.data()));
+  const auto significant = std::count_if(digits.begin(), digits.begin() + digits.find('e'),
+                                         [](char c) { return c >= '0' && c <= '9'; });
+  return searched_shortest(value, static_cast<int>(significant));
 }
 
 }  // namespace offset_survey
