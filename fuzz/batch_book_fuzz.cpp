@@ -128,7 +128,8 @@ void one_input(const std::uint8_t* data, std::size_t size) {
   output_splitter.feed(out, output_rows);
   output_splitter.finish(output_rows);
   check(output_rows.malformed_rows == 0, "the output is well-formed CSV", out);
-  check(output_rows.rows == written.lines.size() + 1, "the output holds the header and the rows written", out);
+  check(output_rows.rows == written.lines.size() + 1,
+        "the output holds the header and the rows written", out);
 }
 
 }  // namespace offset_survey::fuzz::batch_book_target

@@ -43,7 +43,8 @@ void one_input(const std::uint8_t* data, std::size_t size) {
 
   Transcript split;
   batch::CsvReader reader(delimiter);
-  for (std::size_t at = 0; at < book.size(); at += piece) reader.feed(book.substr(at, piece), split);
+  for (std::size_t at = 0; at < book.size(); at += piece)
+    reader.feed(book.substr(at, piece), split);
   reader.finish(split);
 
   Transcript model;

@@ -19,9 +19,10 @@ int is_row_end(unsigned char c) { return c == '\n' ? 1 : 0; }
 int is_dropped_space(unsigned char c) { return c == '\r' ? 1 : 0; }
 
 // libcsv grows a field's buffer through this; refusing beyond the limit makes csv_parse stop
-// with CSV_ENOMEM, and the reader then drops what the buffer holds and goes on.
+// with CSV_ENOMEM, and the reader then drops what the buffer holds and goes on. libcsv asks
+// for room before it looks at the next byte, so a field of exactly the limit needs one more.
 void* capped_realloc(void* block, std::size_t size) {
-  if (size > kMaxFieldBytes) return nullptr;
+  if (size > kMaxFieldBytes + 1) return nullptr;
   return std::realloc(block, size);
 }
 
@@ -31,9 +32,7 @@ std::size_t count_line_ends(const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
-LibcsvReader::LibcsvReader(char delimiter) : delimiter_(delimiter) {
-  start_parser();
-}
+LibcsvReader::LibcsvReader(char delimiter) : delimiter_(delimiter) { start_parser(); }
 
 LibcsvReader::~LibcsvReader() { csv_free(&parser_); }
 

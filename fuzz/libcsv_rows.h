@@ -45,7 +45,7 @@ class LibcsvReader {
   bool field_cut_ = false;          // the current field already overran its limit
   std::string cut_head_;            // the first bytes of that field
   bool row_started_ = false;
-  bool skipping_line_ = false;      // after malformed quoting: up to the next LF
+  bool skipping_line_ = false;  // after malformed quoting: up to the next LF
 };
 
 }  // namespace offset_survey::fuzz

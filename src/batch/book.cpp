@@ -79,12 +79,9 @@ void put_field(ResultOutput& out, std::string_view field, char delimiter) {
 
 std::string trap_text(fp::Trap trap) {
   switch (trap) {
-    case fp::Trap::invalid_operation:
-      return "invalid floating-point operation";
-    case fp::Trap::division_by_zero:
-      return "floating-point division by zero";
-    case fp::Trap::overflow:
-      return "floating-point overflow";
+    case fp::Trap::invalid_operation: return "invalid floating-point operation";
+    case fp::Trap::division_by_zero: return "floating-point division by zero";
+    case fp::Trap::overflow: return "floating-point overflow";
   }
   return "floating-point failure";
 }
@@ -237,11 +234,16 @@ bool BookPass::header(const CsvRow& row) {
     std::size_t* index;
   };
   const Known known[] = {
-      {"point", &layout->point},           {"chainage", &layout->chainage},
-      {"offset", &layout->offset},         {"side", &layout->side},
-      {"x", &layout->x},                   {"y", &layout->y},
-      {"xa", &layout->base_columns[0]},    {"ya", &layout->base_columns[1]},
-      {"xb", &layout->base_columns[2]},    {"yb", &layout->base_columns[3]},
+      {"point", &layout->point},
+      {"chainage", &layout->chainage},
+      {"offset", &layout->offset},
+      {"side", &layout->side},
+      {"x", &layout->x},
+      {"y", &layout->y},
+      {"xa", &layout->base_columns[0]},
+      {"ya", &layout->base_columns[1]},
+      {"xb", &layout->base_columns[2]},
+      {"yb", &layout->base_columns[3]},
       {"length", &layout->length},
   };
   for (std::size_t i = 0; i < layout->names.size(); ++i) {
@@ -271,12 +273,11 @@ bool BookPass::header(const CsvRow& row) {
   int base_columns = 0;
   for (const std::size_t index : layout->base_columns) base_columns += index != kAbsent ? 1 : 0;
   if (base_columns != 0 && base_columns != 4) {
-    return fatal("a base line needs all four columns xa, ya, xb, yb (the header has: " +
-                 all_names + ")");
+    return fatal("a base line needs all four columns xa, ya, xb, yb (the header has: " + all_names +
+                 ")");
   }
   if (base_columns == 0 && !options_.base) {
-    return fatal(
-        "no base line: give --base XA,YA,XB,YB[,LENGTH] or the columns xa, ya, xb, yb");
+    return fatal("no base line: give --base XA,YA,XB,YB[,LENGTH] or the columns xa, ya, xb, yb");
   }
 
   // The input's columns in their order, then the computed ones; a computed column replaces
@@ -325,8 +326,8 @@ bool BookPass::header(const CsvRow& row) {
         }
       }
       if (found == nullptr) {
-        return fatal("--columns: no column '" + wanted + "' in the output (it has: " +
-                     output_names + ")");
+        return fatal("--columns: no column '" + wanted +
+                     "' in the output (it has: " + output_names + ")");
       }
       selected.push_back(*found);
     }

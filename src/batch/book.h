@@ -42,11 +42,11 @@ struct BaseLineKey;
 
 // A point as it was computed, for a drawing of the book.
 struct ComputedPoint {
-  std::string_view id;     // the point column, empty without one
-  std::int64_t line = 0;   // where its row starts
-  BaseLine base;           // with the measured length the row used
-  double x = 0;            // northing
-  double y = 0;            // easting
+  std::string_view id;    // the point column, empty without one
+  std::int64_t line = 0;  // where its row starts
+  BaseLine base;          // with the measured length the row used
+  double x = 0;           // northing
+  double y = 0;           // easting
 };
 
 class PointObserver {

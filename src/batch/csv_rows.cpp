@@ -85,8 +85,7 @@ bool CsvReader::feed(std::string_view bytes, RowSink& sink) {
       case State::field_not_begun: {
         const char c = *p++;
         switch (kind_of(c)) {
-          case Kind::carriage_return:
-            break;
+          case Kind::carriage_return: break;
           case Kind::line_end:
             if (state_ == State::row_not_begun) {
               ++line_;  // an empty line
@@ -190,17 +189,12 @@ bool CsvReader::finish(RowSink& sink) {
   if (stopped_) return false;
   switch (state_) {
     case State::row_not_begun:
-    case State::skipping_line:
-      break;
-    case State::quoted:
-      report(sink, "the input ends inside a quoted field");
-      break;
+    case State::skipping_line: break;
+    case State::quoted: report(sink, "the input ends inside a quoted field"); break;
     case State::field_not_begun:
     case State::unquoted:
     case State::quote_in_quoted:
-    case State::after_quoted:
-      end_row(sink);
-      break;
+    case State::after_quoted: end_row(sink); break;
   }
   state_ = State::row_not_begun;
   return !stopped_;

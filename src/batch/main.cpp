@@ -41,7 +41,8 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       "--inverse from x and y to chainage, offset and side. Reads CSV with a header row from\n"
       "FILE, or standard input when FILE is - or missing, and writes CSV to standard output.",
       kProgram};
-  app.set_version_flag("--version", std::string(kProgram) + " (offset-survey) " OFFSET_SURVEY_VERSION);
+  app.set_version_flag("--version",
+                       std::string(kProgram) + " (offset-survey) " OFFSET_SURVEY_VERSION);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return std::string(kProgram) + ": " + error.what() + "\nTry '" + kProgram +
            " --help' for more information.\n";
@@ -51,8 +52,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   std::string delimiter = ",";
   std::string columns;
   std::string tolerance = "1:1000";
-  app.add_option("FILE", options.input, "The field book; - for standard input")
-      ->type_name("FILE");
+  app.add_option("FILE", options.input, "The field book; - for standard input")->type_name("FILE");
   app.add_flag("--inverse", options.inverse,
                "From x and y to chainage, offset and side (columns x, y)");
   app.add_option("--base", base,

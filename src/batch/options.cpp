@@ -82,8 +82,7 @@ Parsed<Tolerance> read_tolerance(std::string_view text) {
   const auto per = read_number(parts[1]);
   const auto* a = std::get_if<double>(&difference);
   const auto* b = std::get_if<double>(&per);
-  if (a == nullptr || b == nullptr || !(*a >= 0) || !(*b > 0) || std::isinf(*a) ||
-      std::isinf(*b)) {
+  if (a == nullptr || b == nullptr || !(*a >= 0) || !(*b > 0) || std::isinf(*a) || std::isinf(*b)) {
     return std::string("give it as A:B with A >= 0 and B > 0, for example 1:1000");
   }
   return Tolerance{*a, *b, std::string(text)};

@@ -1,0 +1,120 @@
+// The field-book program's readings of fields and option values.
+#include "batch/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace offset_survey::batch {
+namespace {
+
+TEST(ReadNumber, TakesTheDialoguesGrammarAndNothingElse) {
+  struct Case {
+    std::string text;
+    double value;         // when `problem` is empty
+    const char* problem;  // what is wrong, or ""
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"12.5", 12.5, ""},
+      {" \t-3 ", -3, ""},
+      {"5.", 5, ""},
+      {".5", 0.5, ""},
+      {".", 0, ""},
+      {"E5", 0, ""},
+      {"1e-3", 0.001, ""},
+      {"1e5120", inf, ""},
+      {"-1e5120", -inf, ""},
+      {"1e-400", 0, ""},
+      {std::string(64, '1'), 1.1111111111111111e63, ""},
+      {"", 0, "empty"},
+      {"  ", 0, "empty"},
+      {std::string(65, '1'), 0, "longer than 64 bytes"},
+      {"1,5", 0, "not a number"},
+      {"12 5", 0, "not a number"},
+      {"20m", 0, "not a number"},
+      {"0x10", 0, "not a number"},
+      {"inf", 0, "not a number"},
+      {"1e309", 0, "beyond the double range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Parsed<double> read = read_number(c.text);
+    if (*c.problem != 0) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(read));
+      EXPECT_EQ(std::get<std::string>(read), c.problem);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<double>(read)) << std::get<std::string>(read);
+      EXPECT_EQ(std::get<double>(read), c.value);
+    }
+  }
+}
+
+TEST(ReadNumber, NegativeZeroKeepsItsSign) {
+  EXPECT_TRUE(std::signbit(std::get<double>(read_number("-0"))));
+}
+
+TEST(ReadSide, TakesFourWordsInAnyCase) {
+  for (const char* left : {"left", "LEFT", "Left", " l", "L\t"}) {
+    EXPECT_EQ(read_side(left), Side::left) << left;
+  }
+  for (const char* right : {"right", "RIGHT", "r", " R "}) {
+    EXPECT_EQ(read_side(right), Side::right) << right;
+  }
+  for (const char* other : {"", " ", "lft", "le", "links", "left.", "l r", "0"}) {
+    EXPECT_FALSE(read_side(other).has_value()) << other;
+  }
+}
+
+TEST(ReadBase, FourOrFiveNumbers) {
+  const auto base = std::get<BaseOption>(read_base("1000,2000,1300,2400,499.9"));
+  EXPECT_EQ(base.xA, 1000);
+  EXPECT_EQ(base.yB, 2400);
+  EXPECT_EQ(base.measuredLengthAB, 499.9);
+  EXPECT_FALSE(std::get<BaseOption>(read_base("0,0,3,4")).measuredLengthAB.has_value());
+
+  struct Case {
+    const char* text;
+    const char* problem;
+  };
+  const Case bad[] = {
+      {"1,2,3", "give XA,YA,XB,YB or XA,YA,XB,YB,LENGTH"},
+      {"1,2,3,4,5,6", "give XA,YA,XB,YB or XA,YA,XB,YB,LENGTH"},
+      {"1,2,,4", "XB empty: ''"},
+      {"1,2,3,4,5m", "LENGTH not a number: '5m'"},
+      {"1,2,1,2", "zero-length base line: A and B are the same point"},
+      {"1,2,3,4,0", "zero-length base line: LENGTH is 0"},
+  };
+  for (const Case& c : bad) {
+    EXPECT_EQ(std::get<std::string>(read_base(c.text)), c.problem) << c.text;
+  }
+}
+
+TEST(ReadTolerance, ARatio) {
+  const Tolerance tolerance = std::get<Tolerance>(read_tolerance("1:1000"));
+  EXPECT_EQ(tolerance.difference, 1);
+  EXPECT_EQ(tolerance.per, 1000);
+  EXPECT_EQ(std::get<Tolerance>(read_tolerance("0:1")).difference, 0);
+  for (const char* bad : {"0.001", "1:0", "-1:100", "1:x", "1:2:3", ":", "1:1e5120"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(read_tolerance(bad))) << bad;
+  }
+}
+
+TEST(ReadDelimiterAndColumns, TheForms) {
+  EXPECT_EQ(std::get<char>(read_delimiter(",")), ',');
+  EXPECT_EQ(std::get<char>(read_delimiter(";")), ';');
+  EXPECT_EQ(std::get<char>(read_delimiter("tab")), '\t');
+  EXPECT_EQ(std::get<char>(read_delimiter("TAB")), '\t');
+  EXPECT_EQ(std::get<char>(read_delimiter("\t")), '\t');
+  for (const char* bad : {"", "|", ",,", "\"", "space"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(read_delimiter(bad))) << bad;
+  }
+  EXPECT_EQ(std::get<std::vector<std::string>>(read_column_list("point, x,y")),
+            (std::vector<std::string>{"point", "x", "y"}));
+  EXPECT_TRUE(std::holds_alternative<std::string>(read_column_list("point,,x")));
+}
+
+}  // namespace
+}  // namespace offset_survey::batch
