@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "geometry/extended.h"
@@ -65,8 +66,16 @@ void write_18_digits(std::uint64_t n, char* out) {
   }
 }
 
+// The magnitude as N * 10^(E + 1 - 18): v = magnitude / 10^E scaled into 1 <= v < 16 (or
+// left alone below 10), then N = v * 10^17 rounded to an integer, ties to even. N has 18
+// digits, or 19 when it reached 10^18 (v * 10^17 >= 10^18 needs v >= 10).
+struct Scaled {
+  std::uint64_t n = 0;
+  int exponent = 0;  // E
+};
+
 // Precondition: 0 <= magnitude < infinity.
-DecimalDigits decimal_digits(double magnitude) {
+Scaled scaled(double magnitude) {
   Ext v = magnitude;
   int exponent = 0;
   if (v >= 10) {
@@ -80,23 +89,35 @@ DecimalDigits decimal_digits(double magnitude) {
     }
   }
   assert(magnitude < 10 || (v >= 1 && v < 16));
-
   // v < 16, so N < 1.6e18 < 2^63; rint rounds to nearest, ties to even.
-  const auto n = static_cast<std::uint64_t>(std::rint(v * kPowersOfTen[17]));
+  return {static_cast<std::uint64_t>(std::rint(v * kPowersOfTen[17])), exponent};
+}
+
+DecimalDigits decimal_digits(const Scaled& s) {
   DecimalDigits result;
-  result.exponent = exponent;
-  if (n >= kTenTo18) {
+  result.exponent = s.exponent;
+  if (s.n >= kTenTo18) {
     result.count = 19;
-    result.integer_digits = exponent + 2;
+    result.integer_digits = s.exponent + 2;
     result.digits[0] = '1';
-    write_18_digits(n - kTenTo18, result.digits.data() + 1);
+    write_18_digits(s.n - kTenTo18, result.digits.data() + 1);
   } else {
     result.count = 18;
-    result.integer_digits = exponent + 1;
-    write_18_digits(n, result.digits.data());
+    result.integer_digits = s.exponent + 1;
+    write_18_digits(s.n, result.digits.data());
   }
   return result;
 }
+
+constexpr std::array<std::uint64_t, 20> kIntegerPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 // Adds one in the last place of digits[0..count); true when the carry runs out of the front.
 bool increment(char* digits, std::size_t count) {
@@ -195,6 +216,41 @@ ResultText fixed_form(bool negative, const DecimalDigits& d, std::size_t decimal
   return text;
 }
 
+// The same text as fixed_form where every written digit comes from N itself (no "0" to fill
+// in), in integer arithmetic: with W the digits written and C the digits of N, the kept
+// digits are N / 10^(C - W), plus one when the next digit, N / 10^(C - W - 1) mod 10, is 5
+// or more. A carry out of the front is just a larger integer.
+std::optional<ResultText> short_fixed_form(bool negative, const Scaled& s, std::size_t decimals) {
+  const std::size_t count = s.n >= kTenTo18 ? 19 : 18;
+  const std::size_t wanted = static_cast<std::size_t>(s.exponent) + count - 17 + decimals;
+  if (wanted > count) return std::nullopt;
+  std::uint64_t kept = s.n;
+  if (wanted < count) {
+    const std::uint64_t next = s.n / kIntegerPowersOfTen[count - wanted - 1];
+    kept = next / 10 + (next % 10 >= 5 ? 1 : 0);
+  }
+  // kept <= 10^19, which fits: 20 digits at most, written from the back.
+  std::array<char, 24> digits{};
+  std::size_t at = digits.size();
+  std::size_t written = 0;
+  do {
+    digits[--at] = static_cast<char>('0' + kept % 10);
+    kept /= 10;
+    ++written;
+  } while (kept != 0 || written < decimals + 1);
+
+  ResultText text;
+  Writer out(text);
+  if (negative) out.put('-');
+  const std::size_t integer_digits = written - decimals;
+  out.put({digits.data() + at, integer_digits});
+  if (decimals > 0) {
+    out.put('.');
+    out.put({digits.data() + at + integer_digits, decimals});
+  }
+  return text;
+}
+
 // The one place a value becomes digits; the dialogue's field only pads what this writes.
 struct Unpadded {
   ResultText text;
@@ -208,9 +264,10 @@ Unpadded unpadded(double value, std::size_t decimals) {
   // The sign bit alone decides the minus, so -0 and negatives that round to 0 show "-0.00".
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
-  const DecimalDigits digits = decimal_digits(magnitude);
-  if (magnitude >= 0x1p120) return {exponent_form(negative, digits), true};
-  return {fixed_form(negative, digits, decimals), false};
+  const Scaled s = scaled(magnitude);
+  if (magnitude >= 0x1p120) return {exponent_form(negative, decimal_digits(s)), true};
+  if (const auto text = short_fixed_form(negative, s, decimals)) return {*text, false};
+  return {fixed_form(negative, decimal_digits(s), decimals), false};
 }
 
 // --- The shortest text that reads back ---
