@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numbers/powers_of_ten.h"
 #include "geometry/extended.h"
+#include "numbers/powers_of_ten.h"
 
 namespace offset_survey {
 
