@@ -10,10 +10,10 @@
 
 #include "console/answer_reader.h"
 #include "console/io_error.h"
-#include "numbers/number_text.h"
-#include "numbers/result_format.h"
 #include "console/standard_streams.h"
 #include "geometry/fp_env.h"
+#include "numbers/number_text.h"
+#include "numbers/result_format.h"
 
 namespace offset_survey {
 namespace {

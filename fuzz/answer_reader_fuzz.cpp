@@ -18,10 +18,10 @@
 
 #include "check.h"
 #include "console/answer_reader.h"
-#include "numbers/number_text.h"
 #include "geometry/fp_env.h"
 #include "memory_streams.h"
 #include "number_checks.h"
+#include "numbers/number_text.h"
 
 namespace offset_survey::fuzz::answer_reader_target {
 

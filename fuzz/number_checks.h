@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "check.h"
-#include "numbers/number_text.h"
 #include "exact.h"
 #include "extended_model.h"
+#include "numbers/number_text.h"
 
 namespace offset_survey::fuzz {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numbers/result_format.h"
 #include "geometry/fp_env.h"
+#include "numbers/result_format.h"
 #include "result_checks.h"
 
 namespace offset_survey::fuzz::result_format_target {

@@ -1,8 +1,8 @@
 #include "console/dialogue.h"
 
+#include "geometry/offset_point.h"
 #include "numbers/number_text.h"
 #include "numbers/result_format.h"
-#include "geometry/offset_point.h"
 
 namespace offset_survey {
 

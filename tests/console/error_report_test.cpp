@@ -87,7 +87,14 @@ TEST(ErrorReportDeathTest, AFailedWriteOfTheHeldOutputIsReportedInstead) {
       "^Exception EInOutError in module console_tests at [0-9A-F]{8}\\.\r\nI/O error 5\\.\r\n");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer refuses an allocation this size with a report of its own instead of
+// calling the new-handler. GCC says it is on by __SANITIZE_ADDRESS__, Clang by __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OFFSET_SURVEY_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(OFFSET_SURVEY_ADDRESS_SANITIZER)
 TEST(ErrorReportDeathTest, MemoryExhaustionEndsTheRunWithTheReport) {
   EXPECT_EXIT(
       {
@@ -95,9 +102,12 @@ TEST(ErrorReportDeathTest, MemoryExhaustionEndsTheRunWithTheReport) {
         PendingIoError pending;
         OutputBuffer out(sink, pending);
         put_error_report_in_place(out, pending);
+        // A direct call of the allocation function, not a new-expression: a compiler may
+        // leave out a new-expression whose memory is never needed (Clang does), but not a
+        // call. The size is hidden from it too, and the result kept where it must be stored.
         volatile std::size_t huge = std::size_t{1} << 62;
-        char* never = new char[huge];
-        never[0] = 0;
+        void* volatile never = ::operator new(huge);
+        static_cast<void>(never);
       },
       ::testing::ExitedWithCode(1),
       "^Exception EOutOfMemory in module console_tests at [0-9A-F]{8}\\.\r\nOut of memory\\.\r\n");
