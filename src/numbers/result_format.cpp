@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -360,6 +361,18 @@ ResultText decimal_text(bool negative, Decimal d) {
   return text;
 }
 
+// Significant digits of std::to_chars' shortest exponent form of `value` (finite).
+int shortest_digit_count(double value) {
+  std::array<char, 32> text{};
+  const auto [end, error] =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+  assert(error == std::errc{});
+  const std::string_view written(text.data(), static_cast<std::size_t>(end - text.data()));
+  const std::string_view significand = written.substr(0, written.find('e'));
+  return static_cast<int>(std::count_if(significand.begin(), significand.end(),
+                                        [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 // Our reader scales in extended precision, so where a correctly rounded text lies within a
 // few extended units of the boundary between two doubles it can land on the neighbour. Then
 // look, from the shortest length up, at the correctly rounded digits and at their two
@@ -392,6 +405,61 @@ ResultText searched_shortest(double value, int shortest_digits) {
   return text;
 }
 
+// The other way round, our reader can take a decimal that lies just beyond the boundary to a
+// neighbouring double to this one, and such a decimal may be shorter than any inside. It
+// lies within the reader's error, at most six roundings of half an extended unit or about
+// 3.3e-19 of the value, of the boundary m, so m's digits from that decimal's length on are
+// all 0 or all 9 up to the 18th digit. Returns the shortest such decimal with fewer than
+// `digits` significant digits that reads back, if any.
+std::optional<ResultText> beyond_a_boundary(double value, int digits) {
+  constexpr std::ptrdiff_t kChecked = 18;  // digits of m that must be uniform after the cut
+  const bool negative = std::signbit(value);
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0) return std::nullopt;
+  const double above = std::nextafter(magnitude, std::numeric_limits<double>::infinity());
+  const double below = std::nextafter(magnitude, 0.0);
+  // Exact in extended: two doubles of neighbouring binades add up in 54 bits at most.
+  const Ext upper =
+      std::isinf(above) ? magnitude + (Ext{magnitude} - below) / 2 : (Ext{magnitude} + above) / 2;
+  const Ext lower = (Ext{magnitude} + below) / 2;
+
+  std::optional<ResultText> found;
+  int found_digits = digits;
+  for (const Ext boundary : {lower, upper}) {
+    // "d.ddd...e+x" with 20 digits: exact up to the last, which is rounded.
+    std::array<char, 48> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), boundary,
+                                            std::chars_format::scientific, 19);
+    assert(error == std::errc{});
+    std::array<char, 20> m{};
+    const char* p = text.data();
+    for (std::size_t i = 0; *p != 'e'; ++p) {
+      if (*p != '.') m[i++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+
+    // From the shortest length on, the first whose cut-off digits are uniform.
+    for (int length = 1; length < found_digits; ++length) {
+      const auto cut = m.begin() + length;
+      const bool zeros = std::all_of(cut, m.begin() + kChecked, [](char c) { return c == '0'; });
+      const bool nines = std::all_of(cut, m.begin() + kChecked, [](char c) { return c == '9'; });
+      if (!zeros && !nines) continue;
+      Decimal d;
+      for (auto i = m.begin(); i != cut; ++i) d.m = d.m * 10 + static_cast<unsigned>(*i - '0');
+      if (nines) ++d.m;
+      d.q = exponent - (length - 1);
+      const ResultText candidate = decimal_text(negative, d);
+      if (reads_back(candidate.view(), value)) {
+        found = candidate;
+        found_digits = length;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 ResultText format_result(double value) {
@@ -416,19 +484,11 @@ ResultText format_shortest(double value) {
       std::to_chars(text.bytes.data(), text.bytes.data() + text.bytes.size(), value);
   assert(error == std::errc{});
   text.size = static_cast<std::size_t>(end - text.bytes.data());
-  if (reads_back(text.view(), value)) return text;
-
-  // No correctly rounded text has fewer digits than the shortest one; ours starts there.
-  std::array<char, 32> scientific{};
-  const auto [scientific_end, scientific_error] =
-      std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,
-                    std::chars_format::scientific);
-  assert(scientific_error == std::errc{});
-  const std::string_view digits(scientific.data(),
-                                static_cast<std::size_t>(scientific_end - scientific.data()));
-  const auto significant = std::count_if(digits.begin(), digits.begin() + digits.find('e'),
-                                         [](char c) { return c >= '0' && c <= '9'; });
-  return searched_shortest(value, static_cast<int>(significant));
+  const int digits = shortest_digit_count(value);
+  if (!reads_back(text.view(), value)) text = searched_shortest(value, digits);
+  // Rarely a text one or more digits shorter reads back too, just beyond a boundary.
+  if (const std::optional<ResultText> shorter = beyond_a_boundary(value, digits)) return *shorter;
+  return text;
 }
 
 }  // namespace offset_survey

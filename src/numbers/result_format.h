@@ -35,9 +35,13 @@ ResultText format_result(double value);
 ResultText format_fixed(double value, int decimals);
 
 // Domain: any double. The shortest text that read_real_number() reads back to the same
-// double, sign of zero included: the digits and layout of std::to_chars' shortest form
-// (fixed or exponent, whichever is shorter), checked against our own reader, which rounds
-// in extended precision and so may, rarely, need a different last digit or one more digit.
+// double, sign of zero included: std::to_chars' shortest text where our reader takes it
+// back, which is nearly always. Our reader rounds twice (to extended, then to double), so
+// rarely the correctly rounded text reads back as a neighbour and needs other digits, and
+// rarely a shorter text just beyond the boundary to a neighbour reads back as this value;
+// those texts use to_chars' layout (fixed or exponent, whichever is shorter), writing a whole
+// number with zeros after its significant digits. Texts are counted without trailing zeros
+// in the significand: "1.2300e5" and "1.23e5" differ to our reader.
 // Infinities read back from an exponent of 5120; NaN has no such text and is "Nan".
 //   1076 -> "1076"   0.1 -> "0.1"   1e22 -> "1e+22"   -0.0 -> "-0"   -inf -> "-1e5120"
 ResultText format_shortest(double value);

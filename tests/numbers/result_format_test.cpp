@@ -343,12 +343,58 @@ TEST_F(ShortestText, ReadsBackAndIsNoLongerThanNeeded) {
     ASSERT_TRUE(reads_back(text, value)) << text;
     const std::string correctly_rounded = to_chars_shortest(value);
     if (text == correctly_rounded) continue;
-    // Only where our reader misses the correctly rounded text does the text differ, and
-    // then it has more digits, but none of the texts one digit shorter reads back either.
-    EXPECT_FALSE(reads_back(correctly_rounded, value));
     const int digits = significant_digits(text);
-    EXPECT_GT(digits, significant_digits(to_chars_shortest(value, std::chars_format::scientific)));
+    const int correct_digits =
+        significant_digits(to_chars_shortest(value, std::chars_format::scientific));
+    if (digits < correct_digits) {
+      // Shorter than any correctly rounded text: it lies just beyond the boundary to a
+      // neighbouring double, where our reader's extended rounding takes it back.
+      double correct = 0;
+      const std::from_chars_result read =
+          std::from_chars(text.data(), text.data() + text.size(), correct);
+      ASSERT_EQ(read.ec, std::errc{});
+      EXPECT_NE(correct, value) << text;
+      EXPECT_EQ(std::fabs(correct), std::nextafter(std::fabs(value), std::fabs(correct))) << text;
+    } else {
+      // Otherwise it differs only where our reader misses the correctly rounded text, and
+      // then it has more digits.
+      EXPECT_FALSE(reads_back(correctly_rounded, value));
+      EXPECT_GT(digits, correct_digits);
+    }
     expect_no_shorter_text(value, digits);
+  }
+}
+
+TEST_F(ShortestText, NeedsNoMoreDigitsThanATextThatWasRead) {
+  std::mt19937_64 random(13);
+  for (int i = 0; i < 300000; ++i) {
+    // Up to 17 random digits, the last not 0, with a point somewhere, and an exponent.
+    const int count = 1 + static_cast<int>(random() % 17);
+    std::string typed;
+    for (int k = 1; k < count; ++k) typed += static_cast<char>('0' + random() % 10);
+    typed += static_cast<char>('1' + random() % 9);
+    typed.insert(random() % (typed.size() + 1), ".");
+    typed = (random() % 2 == 0 ? "-" : "") + typed + "e" +
+            std::to_string(static_cast<int>(random() % 640) - 330);
+    const RealValue read = read_real_number(typed);
+    ASSERT_TRUE(read.valid);
+    if (read.trap) continue;
+    SCOPED_TRACE(typed);
+    const std::string text(format_shortest(read.value).view());
+    ASSERT_TRUE(reads_back(text, read.value)) << text;
+    // The typed text reads back itself, so the shortest one has no more significant digits,
+    // counted without the trailing zeros of a fraction. A whole number written out in full
+    // (to_chars' fixed form) spells every digit of the double instead.
+    const bool whole_number = text.find_first_of(".e") == std::string::npos;
+    if (whole_number) continue;
+    std::string typed_digits = typed.substr(0, typed.find('e'));
+    typed_digits.erase(std::remove(typed_digits.begin(), typed_digits.end(), '.'),
+                       typed_digits.end());
+    while (!typed_digits.empty() && typed_digits.back() == '0') typed_digits.pop_back();
+    std::string text_digits = text.substr(0, text.find('e'));
+    while (text_digits.back() == '0' && text_digits.find('.') != std::string::npos)
+      text_digits.pop_back();
+    EXPECT_LE(significant_digits(text_digits), significant_digits(typed_digits)) << text;
   }
 }
 
