@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -95,20 +96,22 @@ double coordinate_length(const BaseLine& base) {
 
 }  // namespace
 
+// A base line by the bits of its five values: two base lines are the same when they give
+// the same arithmetic.
 struct BaseLineKey {
-  std::array<double, 5> values;
-  bool operator==(const BaseLineKey& other) const {
-    return std::memcmp(values.data(), other.values.data(), sizeof values) == 0;
-  }
+  std::array<std::uint64_t, 5> bits;
+  BaseLineKey(const BaseLine& base, double length)
+      : bits{std::bit_cast<std::uint64_t>(base.xA), std::bit_cast<std::uint64_t>(base.yA),
+             std::bit_cast<std::uint64_t>(base.xB), std::bit_cast<std::uint64_t>(base.yB),
+             std::bit_cast<std::uint64_t>(length)} {}
+  bool operator==(const BaseLineKey& other) const = default;
 };
 
 struct BaseLineHash {
   std::size_t operator()(const BaseLineKey& key) const {
-    std::size_t hash = 1469598103934665603u;
-    unsigned char bytes[sizeof key.values];
-    std::memcpy(bytes, key.values.data(), sizeof bytes);
-    for (const unsigned char b : bytes) hash = (hash ^ b) * 1099511628211u;
-    return hash;
+    std::uint64_t hash = 1469598103934665603u;
+    for (const std::uint64_t b : key.bits) hash = (hash ^ b) * 1099511628211u;
+    return static_cast<std::size_t>(hash);
   }
 };
 
@@ -173,7 +176,7 @@ struct BookPass::Layout {
 
   // The base line of the previous row and what was found about it.
   bool have_last = false;
-  BaseLineKey last{};
+  BaseLineKey last{BaseLine{}, 0};
   double last_coordinate_length = 0;
   std::unordered_set<BaseLineKey, BaseLineHash> checked;
 };
@@ -256,7 +259,10 @@ bool BookPass::header(const CsvRow& row) {
   }
 
   std::string all_names;
-  for (const auto& name : layout->names) all_names += (all_names.empty() ? "" : ", ") + name;
+  for (const auto& name : layout->names) {
+    if (!all_names.empty()) all_names += ", ";
+    all_names += name;
+  }
   const auto require = [&](std::size_t index, const char* name) {
     if (index != kAbsent) return true;
     fatal(std::string("no column '") + name + "' (the header has: " + all_names + ")");
@@ -314,7 +320,8 @@ bool BookPass::header(const CsvRow& row) {
     std::vector<OutputColumn> selected;
     std::string output_names;
     for (const auto& column : layout->output) {
-      output_names += (output_names.empty() ? "" : ", ") + output_name(column);
+      if (!output_names.empty()) output_names += ", ";
+      output_names += output_name(column);
     }
     for (const std::string& wanted : options_.columns) {
       const std::string wanted_lower = lower(wanted);
@@ -326,8 +333,9 @@ bool BookPass::header(const CsvRow& row) {
         }
       }
       if (found == nullptr) {
-        return fatal("--columns: no column '" + wanted +
-                     "' in the output (it has: " + output_names + ")");
+        std::string text = "--columns: no column '";
+        text.append(wanted).append("' in the output (it has: ").append(output_names).append(")");
+        return fatal(text);
       }
       selected.push_back(*found);
     }
@@ -414,7 +422,7 @@ bool BookPass::read_base_line(const CsvRow& row, BaseLine& base) {
 
   // The coordinate length, and the check against it, once per base line; most books keep
   // one base line for many rows in a row.
-  const BaseLineKey key{{base.xA, base.yA, base.xB, base.yB, measured ? base.measuredLengthAB : 0}};
+  const BaseLineKey key(base, measured ? base.measuredLengthAB : 0);
   if (!layout.have_last || !(key == layout.last)) {
     layout.have_last = true;
     layout.last = key;

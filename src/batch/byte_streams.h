@@ -29,7 +29,7 @@ class BookInput {
   int fd_ = -1;
   bool owned_ = false;
   int error_ = 0;
-  std::array<char, 64 * 1024> buffer_{};
+  std::array<char, std::size_t{64} * 1024> buffer_{};
 };
 
 class ResultOutput {
@@ -64,7 +64,7 @@ class ResultOutput {
   std::string* collected_ = nullptr;
   int error_ = 0;
   std::size_t held_ = 0;
-  std::array<char, 64 * 1024> buffer_{};
+  std::array<char, std::size_t{64} * 1024> buffer_{};
 };
 
 }  // namespace offset_survey::batch

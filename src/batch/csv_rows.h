@@ -22,8 +22,8 @@
 
 namespace offset_survey::batch {
 
-inline constexpr std::size_t kMaxFieldBytes = 64 * 1024;
-inline constexpr std::size_t kMaxRowBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxFieldBytes = std::size_t{64} * 1024;
+inline constexpr std::size_t kMaxRowBytes = std::size_t{1024} * 1024;
 inline constexpr std::size_t kCutHeadBytes = 256;
 // Fields beyond this many are dropped and the row is marked cut.
 inline constexpr std::size_t kMaxFields = 4096;
