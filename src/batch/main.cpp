@@ -76,8 +76,6 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       ->type_name("A:B");
   app.add_flag("--keep-going", options.keep_going,
                "Report each bad row, skip it and go on (the exit status is still 1)");
-  app.add_option("--sketch", options.sketch, "Also draw the book as an SVG picture into FILE")
-      ->type_name("FILE");
 
   try {
     app.parse(argc, argv);

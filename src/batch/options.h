@@ -41,7 +41,6 @@ struct Options {
   bool shortest = false;
   Tolerance tolerance;
   bool keep_going = false;
-  std::string sketch;  // the file the sketch goes to; empty: none
 };
 
 template <class T>

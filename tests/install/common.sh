@@ -1,5 +1,5 @@
 # Shared by the install tests: a private work folder, failing with a reason, skipping when a
-# tool is missing, and the first worked example run through an installed program.
+# tool is missing, and the first worked example run through each installed program.
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/offset-survey-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -46,4 +46,24 @@ check_refused_answer() {
   cmp -s <(sed 's/ at [0-9A-F]\{8\}\./ at LOCATION./' "$err") \
     <(printf 'Exception EInOutError in module offset-survey at LOCATION.\r\nInvalid numeric input.\r\n\r\n') ||
     fail "$program: the report for a refused answer is: $(cat -A "$err")"
+}
+
+# The same point through the field-book program, a book on standard input and CSV out, and
+# a bad row: its message and exit status 1.
+check_batch_example() {
+  local program=$1
+  local out="$work/batch.out" err="$work/batch.err" status=0
+  printf 'point,chainage,offset,side\n1,100,20,left\n' |
+    "$program" --base=1000,2000,1300,2400,500 >"$out" 2>"$err" || status=$?
+  [ "$status" -eq 0 ] || fail "$program exited with status $status: $(cat "$err")"
+  [ -s "$err" ] && fail "$program wrote to standard error: $(cat "$err")"
+  cmp -s "$out" <(printf 'point,chainage,offset,side,x,y\n1,100,20,left,1076.00,2068.00\n') ||
+    fail "$program: the book came out as: $(cat -A "$out")"
+
+  status=0
+  printf 'chainage,offset,side\n100,20,lfet\n' | "$program" --base=0,0,1,0 >"$out" 2>"$err" ||
+    status=$?
+  [ "$status" -eq 1 ] || fail "$program: a bad side gave exit status $status"
+  [ "$(cat "$err")" = "<stdin>:2: side: not left, right, l or r: 'lfet'" ] ||
+    fail "$program: the message for a bad side is: $(cat -A "$err")"
 }

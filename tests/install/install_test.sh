@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# `cmake --install` into a fresh prefix: exactly the program and its manual page arrive,
-# and the installed program computes a worked example.
-#   install_test.sh BUILD_DIR MANUAL_PAGE
+# `cmake --install` into a fresh prefix: exactly the two programs and their manual pages
+# arrive, and each installed program computes a worked example.
+#   install_test.sh BUILD_DIR MANUAL_PAGE BATCH_MANUAL_PAGE
 set -uo pipefail
-build=$1 manual=$2
+build=$1 manual=$2 batch_manual=$3
 . "$(dirname "$0")/common.sh"
 
 prefix="$work/prefix"
@@ -11,11 +11,16 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$work/install.log")"
 
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-[ "$installed" = "./bin/offset-survey ./share/man/man1/offset-survey.1 " ] ||
-  fail "installed files are: $installed"
+expected="./bin/offset-survey ./bin/offset-survey-batch ./share/man/man1/offset-survey-batch.1"
+expected+=" ./share/man/man1/offset-survey.1 "
+[ "$installed" = "$expected" ] || fail "installed files are: $installed"
 [ -x "$prefix/bin/offset-survey" ] || fail "bin/offset-survey is not executable"
+[ -x "$prefix/bin/offset-survey-batch" ] || fail "bin/offset-survey-batch is not executable"
 cmp -s "$manual" "$prefix/share/man/man1/offset-survey.1" || fail "the installed manual page differs from $manual"
+cmp -s "$batch_manual" "$prefix/share/man/man1/offset-survey-batch.1" ||
+  fail "the installed manual page differs from $batch_manual"
 
 check_worked_example "$prefix/bin/offset-survey"
 check_refused_answer "$prefix/bin/offset-survey"
-echo "PASS: cmake --install puts bin/offset-survey and share/man/man1/offset-survey.1 under the prefix"
+check_batch_example "$prefix/bin/offset-survey-batch"
+echo "PASS: cmake --install puts bin/offset-survey, bin/offset-survey-batch and their manual pages under the prefix"

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# The manual page: groff formats it without a single warning (and so does man, where it is
-# installed); the dialogue texts it quotes are the program's own; and every example in its
+# A manual page: groff formats it without a single warning (and so does man, where it is
+# installed); what it says of the program's interface is the program's own (the dialogue
+# texts of offset-survey, the options of offset-survey-batch); and every example in its
 # EXAMPLES section, run as written against the program, prints what the page says it prints.
 #   manual_test.sh MANUAL_PAGE PROGRAM
+#
+# The examples are the page's displays (.EX/.EE) in EXAMPLES, in two forms:
+#   - a script, whose first line starts with the program's name, followed by a display of
+#     exactly what it writes to standard output;
+#   - a command typed at the prompt: a first line "$ COMMAND", then what the terminal shows,
+#     standard output and standard error together (end a command with
+#     `; echo "exit status $?"` to show its exit status).
 set -uo pipefail
 manual=$1 program=$2
+name=$(basename "$program")
 . "$(dirname "$0")/common.sh"
 require groff groff-base
 
@@ -24,13 +33,41 @@ groff -man -Tascii -P-cbou -rLL=2000n "$manual" >"$text" 2>/dev/null || fail "gr
 
 # The questions and the result heading, as the program writes them for point 1, with the
 # point number written n as in the manual.
-printf '1000\n2000\n1300\n2400\n500\n1\n100\n20\nleft\n\n' | "$program" 2>&1 | tr -d '\r' |
-  grep -E '^(Enter|Specify|The coordinates|\*Press)' | sed -E "s/ +$//; s/point 1([ ']|$)/point n\1/g" \
-  >"$work/dialogue.txt"
-[ "$(wc -l <"$work/dialogue.txt")" -eq 11 ] || fail "unexpected dialogue: $(cat "$work/dialogue.txt")"
-while IFS= read -r line; do
-  grep -qF -- "$line" "$text" || fail "the manual does not quote the line: $line"
-done <"$work/dialogue.txt"
+check_dialogue_quoted() {
+  printf '1000\n2000\n1300\n2400\n500\n1\n100\n20\nleft\n\n' | "$program" 2>&1 | tr -d '\r' |
+    grep -E '^(Enter|Specify|The coordinates|\*Press)' | sed -E "s/ +$//; s/point 1([ ']|$)/point n\1/g" \
+    >"$work/dialogue.txt"
+  [ "$(wc -l <"$work/dialogue.txt")" -eq 11 ] || fail "unexpected dialogue: $(cat "$work/dialogue.txt")"
+  while IFS= read -r line; do
+    grep -qF -- "$line" "$text" || fail "the manual does not quote the line: $line"
+  done <"$work/dialogue.txt"
+}
+
+# The long options --help lists and those the OPTIONS section describes (its tagged
+# paragraphs) are the same: an option added, renamed or dropped in one shows in the other.
+check_options_described() {
+  "$program" --help >"$work/help.txt" 2>&1 || fail "$name --help exited with status $?"
+  awk '/^  -/ { n = split($1, names, ","); for (i = 1; i <= n; i++) if (names[i] ~ /^--/) print names[i] }' \
+    "$work/help.txt" | sort -u >"$work/help-options.txt"
+  awk '/^[A-Z]/ { inside = ($0 == "OPTIONS"); next }
+    inside && /^       -/ { while (match($0, /--[a-z][a-z-]*/)) { print substr($0, RSTART, RLENGTH); $0 = substr($0, RSTART + RLENGTH) } }' \
+    "$text" | sort -u >"$work/page-options.txt"
+  [ -s "$work/help-options.txt" ] || fail "no options found in $name --help: $(cat "$work/help.txt")"
+  diff -u "$work/help-options.txt" "$work/page-options.txt" >"$work/options.diff" ||
+    fail "the options of $name --help (-) and of the manual's OPTIONS (+) differ: $(cat "$work/options.diff")"
+}
+
+case $name in
+  offset-survey)
+    check_dialogue_quoted
+    min_scripts=2 min_commands=1
+    ;;
+  offset-survey-batch)
+    check_options_described
+    min_scripts=2 min_commands=3
+    ;;
+  *) fail "no checks for a manual of $name" ;;
+esac
 
 # The EXAMPLES section, cut into its displays (the lines indented beyond the text's margin,
 # with the empty lines inside them).
@@ -57,7 +94,7 @@ for ((i = 1; i <= displays; i++)); do
   display="$work/display$i"
   run="$work/run$i"
   mkdir -p "$run"
-  if head -n 1 "$display" | grep -q '^offset-survey '; then
+  if head -n 1 "$display" | grep -q "^$name "; then
     # A script; the next display is what it prints.
     ((i++))
     [ -f "$work/display$i" ] || fail "the example script has no output shown after it: $(cat "$display")"
@@ -89,6 +126,6 @@ for ((i = 1; i <= displays; i++)); do
     fail "an example display that is neither a script nor a command: $(cat "$display")"
   fi
 done
-[ "$scripts" -ge 2 ] && [ "$commands" -ge 1 ] ||
+[ "$scripts" -ge "$min_scripts" ] && [ "$commands" -ge "$min_commands" ] ||
   fail "found $scripts example scripts and $commands example commands in the manual"
-echo "PASS: the manual formats without warnings, quotes the program's dialogue and its $scripts scripts and $commands command print what it shows"
+echo "PASS: the manual of $name formats without warnings, agrees with the program's interface, and its $scripts scripts and $commands commands print what it shows"
