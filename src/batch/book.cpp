@@ -373,12 +373,10 @@ bool BookPass::read_field(const CsvRow& row, std::size_t index, double& value) {
     report_field(row, index, "longer than 64 bytes");
     return false;
   }
-  const auto read = read_number(row[index]);
-  if (const auto* problem = std::get_if<std::string>(&read)) {
-    report_field(row, index, *problem);
+  if (const char* problem = read_number(row[index], value)) {
+    report_field(row, index, problem);
     return false;
   }
-  value = std::get<double>(read);
   return true;
 }
 

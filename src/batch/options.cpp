@@ -40,14 +40,21 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
-Parsed<double> read_number(std::string_view text) {
+const char* read_number(std::string_view text, double& value) {
   const std::string_view number = trim_blanks(text);
-  if (number.empty()) return std::string("empty");
-  if (number.size() > kMaxNumberBytes) return std::string("longer than 64 bytes");
+  if (number.empty()) return "empty";
+  if (number.size() > kMaxNumberBytes) return "longer than 64 bytes";
   const RealValue read = read_real_number(number);
-  if (!read.valid) return std::string("not a number");
-  if (read.trap) return std::string("beyond the double range");
-  return read.value;
+  if (!read.valid) return "not a number";
+  if (read.trap) return "beyond the double range";
+  value = read.value;
+  return nullptr;
+}
+
+Parsed<double> read_number(std::string_view text) {
+  double value = 0;
+  if (const char* problem = read_number(text, value)) return std::string(problem);
+  return value;
 }
 
 Parsed<BaseOption> read_base(std::string_view text) {

@@ -51,6 +51,8 @@ using Parsed = std::variant<T, std::string>;  // the value, or what is wrong
 // allowed. Problems: "empty", "longer than 64 bytes", "not a number", "beyond the double
 // range".
 Parsed<double> read_number(std::string_view text);
+// The same without building a message: nullptr and `value` set, or what is wrong.
+const char* read_number(std::string_view text, double& value);
 
 // "XA,YA,XB,YB[,LENGTH]". A and B must differ and LENGTH must not be 0.
 Parsed<BaseOption> read_base(std::string_view text);
