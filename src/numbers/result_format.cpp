@@ -298,7 +298,7 @@ Decimal rounded_decimal(double magnitude, int significant) {
     if (*p != '.') d.m = d.m * 10 + static_cast<unsigned>(*p - '0');
   }
   int exponent = 0;
-  std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+  std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, exponent);
   d.q = exponent - (significant - 1);
   return d;
 }
@@ -437,7 +437,7 @@ std::optional<ResultText> beyond_a_boundary(double value, int digits) {
       if (*p != '.') m[i++] = *p;
     }
     int exponent = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+    std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, exponent);
 
     // From the shortest length on, the first whose cut-off digits are uniform.
     for (int length = 1; length < found_digits; ++length) {
