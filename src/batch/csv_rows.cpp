@@ -1,6 +1,9 @@
 #include "batch/csv_rows.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace offset_survey::batch {
@@ -22,7 +25,7 @@ void CsvRow::close_field(std::size_t begin, bool cut, bool plain) {
   fields_.push_back(field);
 }
 
-CsvReader::CsvReader(char delimiter) {
+CsvReader::CsvReader(char delimiter) : delimiter_(delimiter) {
   kinds_[static_cast<unsigned char>(delimiter)] = Kind::delimiter;
   kinds_['\n'] = Kind::line_end;
   kinds_['"'] = Kind::quote;
@@ -75,11 +78,61 @@ bool CsvReader::report(RowSink& sink, std::string_view what) {
   return !stopped_;
 }
 
+// The common row, whole in the piece at hand with no quote and no CR, is taken where it
+// stands: its fields are views of the input, nothing is copied. Anything else, and a row
+// that runs past the piece, goes back to the byte-wise states from the row's first byte.
+const char* CsvReader::next_special(const char* q, const char* const end) const {
+  // Sixteen bytes at a time: a field is mostly a few ordinary bytes, so one load usually
+  // finds its end.
+  const __m128i delimiter = _mm_set1_epi8(delimiter_);
+  const __m128i line_end = _mm_set1_epi8('\n');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  while (end - q >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, delimiter), _mm_cmpeq_epi8(bytes, line_end)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, carriage_return)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) return q + std::countr_zero(mask);
+    q += 16;
+  }
+  while (q != end && kinds_[static_cast<unsigned char>(*q)] == Kind::ordinary) ++q;
+  return q;
+}
+
+bool CsvReader::simple_row(const char*& p, const char* const end, RowSink& sink) {
+  const char* const row_begin = p;
+  row_.clear_in_place(line_, row_begin);
+  const char* field_begin = p;
+  for (;;) {
+    const char* const q = next_special(field_begin, end);
+    if (q == end) return false;
+    const Kind kind = kinds_[static_cast<unsigned char>(*q)];
+    if (kind != Kind::delimiter && kind != Kind::line_end) return false;
+    const auto size = static_cast<std::size_t>(q - field_begin);
+    if (size > kMaxFieldBytes || row_.size() == kMaxFields ||
+        static_cast<std::size_t>(q - row_begin) > kMaxRowBytes) {
+      return false;  // the limits are the byte-wise states' business
+    }
+    if (kind == Kind::line_end && q == row_begin) return false;  // an empty line
+    row_.add_in_place(static_cast<std::size_t>(field_begin - row_begin), size);
+    field_begin = q + 1;
+    if (kind == Kind::line_end) {
+      p = q + 1;
+      ++line_;
+      if (!sink.row(row_)) stopped_ = true;
+      return true;
+    }
+  }
+}
+
 bool CsvReader::feed(std::string_view bytes, RowSink& sink) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   const auto kind_of = [this](char c) { return kinds_[static_cast<unsigned char>(c)]; };
   while (p != end && !stopped_) {
+    if (state_ == State::row_not_begun && simple_row(p, end, sink)) continue;
     switch (state_) {
       case State::row_not_begun:
       case State::field_not_begun: {

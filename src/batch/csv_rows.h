@@ -35,7 +35,8 @@ class CsvRow {
   // The field's bytes, quotes removed and doubled quotes undoubled; a cut field holds its
   // first bytes only.
   std::string_view operator[](std::size_t i) const {
-    return {bytes_.data() + fields_[i].begin, fields_[i].size};
+    const char* const base = in_place_ != nullptr ? in_place_ : bytes_.data();
+    return {base + fields_[i].begin, fields_[i].size};
   }
   bool cut(std::size_t i) const { return fields_[i].cut; }
   // The field was not quoted and has no CR: it holds no byte that needs quotes on output.
@@ -46,6 +47,7 @@ class CsvRow {
   // Building a row: a splitter adds its fields one by one.
   void clear(std::int64_t line) {
     bytes_.clear();
+    in_place_ = nullptr;
     fields_.clear();
     any_cut_ = false;
     line_ = line;
@@ -54,6 +56,15 @@ class CsvRow {
   // row. `plain`: see plain().
   void close_field(std::size_t begin, bool cut, bool plain);
   std::string& bytes() { return bytes_; }
+  // A row read where it stands in the input: its fields are views from `base` on, added
+  // with `add_in_place` in order. The row is valid only while those bytes are.
+  void clear_in_place(std::int64_t line, const char* base) {
+    clear(line);
+    in_place_ = base;
+  }
+  void add_in_place(std::size_t begin, std::size_t size) {
+    fields_.push_back({begin, size, false, true});
+  }
 
  private:
   struct Field {
@@ -63,6 +74,7 @@ class CsvRow {
     bool plain = false;
   };
   std::string bytes_;
+  const char* in_place_ = nullptr;  // the fields' bytes when they were not copied
   std::vector<Field> fields_;
   bool any_cut_ = false;
   std::int64_t line_ = 1;
@@ -104,12 +116,16 @@ class CsvReader {
   };
   enum class Kind : unsigned char { ordinary, delimiter, line_end, quote, carriage_return };
 
+  bool simple_row(const char*& p, const char* end, RowSink& sink);
+  // The first delimiter, LF, quote or CR in [q, end), or end.
+  const char* next_special(const char* q, const char* end) const;
   void begin_row();
   void end_field();
   bool end_row(RowSink& sink);
   bool report(RowSink& sink, std::string_view what);
   void append(const char* data, std::size_t size);
 
+  char delimiter_;
   std::array<Kind, 256> kinds_{};
   State state_ = State::row_not_begun;
   CsvRow row_;

@@ -22,7 +22,17 @@ void set_run_environment() {
 
 Checked::Checked() { feclearexcept(FE_ALL_EXCEPT); }
 
-void clear_trap_flags() { feclearexcept(kTrapFlags); }
+void clear_trap_flags() {
+  // feclearexcept stores and reloads the whole x87 environment, which costs more than a
+  // point's arithmetic. fnclex clears the x87 exception flags in place, and the SSE flags go
+  // with a store and load of MXCSR. Clearing all six is the same as clearing the three that
+  // count: inexact, underflow and denormal are never looked at.
+  __asm__ volatile("fnclex" ::: "memory");
+  unsigned int mxcsr = 0;
+  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr)::"memory");
+  mxcsr &= ~0x3Fu;
+  __asm__ volatile("ldmxcsr %0" ::"m"(mxcsr) : "memory");
+}
 
 bool any_trap_flag() { return fetestexcept(kTrapFlags) != 0; }
 

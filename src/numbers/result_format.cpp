@@ -75,23 +75,43 @@ struct Scaled {
   int exponent = 0;  // E
 };
 
+// The binary exponent of a positive finite double, from its bits: the same as
+// binary_exponent of the widened value, without an 80-bit store read back in pieces.
+int binary_exponent(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<int>(bits >> 52);
+  if (biased != 0) return biased - 1023;
+  return 63 - std::countl_zero(bits) - 1074;  // subnormal
+}
+
+// v rounded to the nearest integer, ties to even, by the x87 store itself (the run's
+// rounding mode); rint and a cast would switch the mode to truncate and back.
+std::uint64_t round_to_integer(Ext v) {
+  long long n = 0;
+  __asm__("fistpll %0" : "=m"(n) : "t"(v) : "st");
+  return static_cast<std::uint64_t>(n);
+}
+
 // Precondition: 0 <= magnitude < infinity.
 Scaled scaled(double magnitude) {
   Ext v = magnitude;
   int exponent = 0;
   if (v >= 10) {
+    // floor(e * log10(2)) with log10(2) ~ 19728 / 65536, so 10^k <= 2^e <= v. k is 0 exactly
+    // when e <= 3, that is when v < 16, which ends the scaling.
+    int e = binary_exponent(magnitude);
     for (;;) {
-      // floor(e * log10(2)) with log10(2) ~ 19728 / 65536, so 10^k <= 2^e <= v.
-      const int e = binary_exponent(v);
       const int k = e * 19728 / 65536;
       if (k == 0) break;
       v = divide_by_power_of_ten(v, k);
       exponent += k;
+      if (v < 16) break;
+      e = binary_exponent(v);
     }
   }
   assert(magnitude < 10 || (v >= 1 && v < 16));
-  // v < 16, so N < 1.6e18 < 2^63; rint rounds to nearest, ties to even.
-  return {static_cast<std::uint64_t>(std::rint(v * kPowersOfTen[17])), exponent};
+  // v < 16, so N < 1.6e18 < 2^63.
+  return {round_to_integer(v * kPowersOfTen[17]), exponent};
 }
 
 DecimalDigits decimal_digits(const Scaled& s) {
@@ -110,15 +130,36 @@ DecimalDigits decimal_digits(const Scaled& s) {
   return result;
 }
 
-constexpr std::array<std::uint64_t, 20> kIntegerPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power *= 10;
+// n / 10^k for k <= 18, each case a division by a constant, which the compiler turns into a
+// multiplication.
+std::uint64_t divide_by_power_of_ten(std::uint64_t n, std::size_t k) {
+  constexpr auto power = [](int exponent) {
+    std::uint64_t p = 1;
+    for (int i = 0; i < exponent; ++i) p *= 10;
+    return p;
+  };
+  switch (k) {
+    case 0: return n;
+    case 1: return n / power(1);
+    case 2: return n / power(2);
+    case 3: return n / power(3);
+    case 4: return n / power(4);
+    case 5: return n / power(5);
+    case 6: return n / power(6);
+    case 7: return n / power(7);
+    case 8: return n / power(8);
+    case 9: return n / power(9);
+    case 10: return n / power(10);
+    case 11: return n / power(11);
+    case 12: return n / power(12);
+    case 13: return n / power(13);
+    case 14: return n / power(14);
+    case 15: return n / power(15);
+    case 16: return n / power(16);
+    case 17: return n / power(17);
+    default: assert(k == 18); return n / power(18);
   }
-  return powers;
-}();
+}
 
 // Adds one in the last place of digits[0..count); true when the carry runs out of the front.
 bool increment(char* digits, std::size_t count) {
@@ -137,7 +178,8 @@ class Writer {
   explicit Writer(ResultText& text) : text_(text) {}
   void put(char c) { text_.bytes[text_.size++] = c; }
   void put(std::string_view s) {
-    for (char c : s) put(c);
+    std::memcpy(text_.bytes.data() + text_.size, s.data(), s.size());
+    text_.size += s.size();
   }
 
  private:
@@ -221,35 +263,37 @@ ResultText fixed_form(bool negative, const DecimalDigits& d, std::size_t decimal
 // in), in integer arithmetic: with W the digits written and C the digits of N, the kept
 // digits are N / 10^(C - W), plus one when the next digit, N / 10^(C - W - 1) mod 10, is 5
 // or more. A carry out of the front is just a larger integer.
-std::optional<ResultText> short_fixed_form(bool negative, const Scaled& s, std::size_t decimals) {
+bool short_fixed_form(bool negative, const Scaled& s, std::size_t decimals, ResultText& text) {
   const std::size_t count = s.n >= kTenTo18 ? 19 : 18;
   const std::size_t wanted = static_cast<std::size_t>(s.exponent) + count - 17 + decimals;
-  if (wanted > count) return std::nullopt;
+  if (wanted > count) return false;
   std::uint64_t kept = s.n;
   if (wanted < count) {
-    const std::uint64_t next = s.n / kIntegerPowersOfTen[count - wanted - 1];
+    const std::uint64_t next = divide_by_power_of_ten(s.n, count - wanted - 1);
     kept = next / 10 + (next % 10 >= 5 ? 1 : 0);
   }
-  // kept <= 10^19, which fits: 20 digits at most, written from the back.
-  std::array<char, 24> digits{};
+  // kept <= 10^19, which fits: 20 digits at most, written from the back two at a time, then
+  // as many leading zeros as make one integer digit.
+  std::array<char, 24> digits;
   std::size_t at = digits.size();
-  std::size_t written = 0;
-  do {
-    digits[--at] = static_cast<char>('0' + kept % 10);
-    kept /= 10;
-    ++written;
-  } while (kept != 0 || written < decimals + 1);
+  while (kept >= 10) {
+    at -= 2;
+    std::memcpy(digits.data() + at, kDigitPairs.data() + 2 * (kept % 100), 2);
+    kept /= 100;
+  }
+  if (kept != 0 || at == digits.size()) digits[--at] = static_cast<char>('0' + kept);
+  while (digits.size() - at < decimals + 1) digits[--at] = '0';
 
-  ResultText text;
   Writer out(text);
   if (negative) out.put('-');
+  const std::size_t written = digits.size() - at;
   const std::size_t integer_digits = written - decimals;
   out.put({digits.data() + at, integer_digits});
   if (decimals > 0) {
     out.put('.');
     out.put({digits.data() + at + integer_digits, decimals});
   }
-  return text;
+  return true;
 }
 
 // The one place a value becomes digits; the dialogue's field only pads what this writes.
@@ -267,7 +311,8 @@ Unpadded unpadded(double value, std::size_t decimals) {
   const double magnitude = std::fabs(value);
   const Scaled s = scaled(magnitude);
   if (magnitude >= 0x1p120) return {exponent_form(negative, decimal_digits(s)), true};
-  if (const auto text = short_fixed_form(negative, s, decimals)) return {*text, false};
+  Unpadded result;
+  if (short_fixed_form(negative, s, decimals, result.text)) return result;
   return {fixed_form(negative, decimal_digits(s), decimals), false};
 }
 
