@@ -2,9 +2,11 @@
 # A whole scripted run of 255 points (standard input from a file, standard output to a
 # file), against bench/baseline.c: an ordinary dynamically linked C program that computes
 # nothing and only writes the same bytes in the same 128-byte writes. Compares
+#   wall time     hyperfine if it is installed (Debian package hyperfine), else a loop;
+#                 the target: at most 1.1 times the baseline's
 #   instructions  valgrind --tool=callgrind, start-up and exit included; deterministic for
-#                 a given binary and environment, so both run with the same small one
-#   wall time     hyperfine if it is installed (Debian package hyperfine), else a loop
+#                 a given binary and environment, so both run with the same small one;
+#                 shown as information
 # The results are checked against values worked out here with integer arithmetic (every
 # chainage and offset makes X and Y exact to a tenth), so a fast wrong answer does not count.
 #   bash bench/scripted_run.sh          RUNS=1000 by default (wall-time runs of each)
@@ -140,7 +142,8 @@ awk -v pt="$program_total" -v pm="$program_main" -v bt="$baseline_total" -v bm="
     printf "| %-28s | %12d | %12d | %8.2f |\n", "  start-up and exit", pt - pm, bt - bm, (pt - pm) / (bt - bm)
     printf "| %-28s | %12s | %12s | %8s |\n", "system calls", ps, bs, (ps + 0 && bs + 0) ? sprintf("%.2f", ps / bs) : "-"
     printf "| %-28s | %12d | %12d | %8.2f |\n", "wall time, " tl, pw, bw, pw / bw
-    printf "\ntarget: instructions at most 1.50 times the baseline'"'"'s: %s (%.2f)\n", pt <= 1.5 * bt ? "met" : "missed", pt / bt
+    printf "\ntarget: wall time at most 1.10 times the baseline'"'"'s: %s (%.2f)\n", pw <= 1.1 * bw ? "met" : "missed", pw / bw
+    printf "instructions: %.2f times the baseline'"'"'s (information, not a target)\n", pt / bt
   }'
 cat "$work/method"
 echo
