@@ -3,11 +3,14 @@
 // exactly the rows written; the pass ends complete exactly when nothing was reported. The
 // first input byte picks the options (inverse or forward, a --base or none, the delimiter,
 // the digits); the rest is the book.
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "batch/book.h"
@@ -94,16 +97,22 @@ void one_input(const std::uint8_t* data, std::size_t size) {
   splitter.finish(rows);
 
   // Reported rows: "book:LINE: ..." lines that are not warnings; a fatal end has no rows.
+  // Every message is one line: text from the book is escaped in them.
   std::vector<std::int64_t> reported;
   std::string_view rest = messages_text;
   while (!rest.empty()) {
     const std::string_view message = rest.substr(0, rest.find('\n'));
     rest.remove_prefix(std::min(rest.size(), message.size() + 1));
-    if (message.substr(0, 5) != "book:") continue;
-    const std::size_t colon = message.find(':', 5);
-    const std::string_view after = message.substr(colon + 1);
+    check(message.substr(0, 5) == "book:", "a message names the book and a line", messages_text);
+    std::int64_t line = 0;
+    const char* const digits = message.data() + 5;
+    const auto [after_digits, error] =
+        std::from_chars(digits, message.data() + message.size(), line);
+    check(error == std::errc{} && after_digits != digits && *after_digits == ':',
+          "a message names the book and a line", messages_text);
+    const auto after = message.substr(static_cast<std::size_t>(after_digits - message.data()) + 1);
     if (after.substr(0, 9) == " warning:") continue;
-    reported.push_back(std::stoll(std::string(message.substr(5, colon - 5))));
+    reported.push_back(line);
   }
 
   if (end == batch::PassEnd::fatal) {

@@ -34,25 +34,31 @@ std::string lower(std::string_view text) {
 
 // The field as a message shows it: in single quotes, control bytes, backslash and quote
 // escaped, so that no byte of the book can act on the terminal; long fields cut.
-std::string quoted(std::string_view field, bool cut) {
+// Text from the book as a message shows it: control bytes, backslash and quote escaped, so
+// that no byte of the book can act on the terminal or start a line of its own.
+std::string escaped(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "'";
-  const bool longer = cut || field.size() > kShownFieldBytes;
-  for (const char c : field.substr(0, kShownFieldBytes)) {
+  std::string shown;
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '\\' || c == '\'') {
-      text += '\\';
-      text += c;
+      shown += '\\';
+      shown += c;
     } else if (byte < 0x20 || byte == 0x7f) {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
     } else {
-      text += c;
+      shown += c;
     }
   }
-  text += longer ? "...'" : "'";
-  return text;
+  return shown;
+}
+
+// A field as a message shows it: escaped, in single quotes, long fields cut.
+std::string quoted(std::string_view field, bool cut) {
+  const bool longer = cut || field.size() > kShownFieldBytes;
+  return "'" + escaped(field.substr(0, kShownFieldBytes)) + (longer ? "...'" : "'");
 }
 
 bool needs_quotes(std::string_view field, char delimiter) {
@@ -164,6 +170,7 @@ void Messages::program(std::string_view text) {
 struct BookPass::Layout {
   std::size_t field_count = 0;
   std::vector<std::string> names;  // as the header writes them, blanks trimmed
+  std::vector<std::string> shown;  // the same, escaped for messages
   std::size_t point = kAbsent;
   std::size_t chainage = kAbsent;
   std::size_t offset = kAbsent;
@@ -230,6 +237,7 @@ bool BookPass::header(const CsvRow& row) {
     std::string_view name = row[i];
     if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") name.remove_prefix(3);  // a UTF-8 mark
     layout->names.emplace_back(trim_blanks(name));
+    layout->shown.push_back(escaped(layout->names.back()));
   }
 
   struct Known {
@@ -253,13 +261,13 @@ bool BookPass::header(const CsvRow& row) {
     const std::string name = lower(layout->names[i]);
     for (const Known& k : known) {
       if (name != k.name) continue;
-      if (*k.index != kAbsent) return fatal("the column '" + name + "' appears twice");
+      if (*k.index != kAbsent) return fatal("the column '" + escaped(name) + "' appears twice");
       *k.index = i;
     }
   }
 
   std::string all_names;
-  for (const auto& name : layout->names) {
+  for (const auto& name : layout->shown) {
     if (!all_names.empty()) all_names += ", ";
     all_names += name;
   }
@@ -321,7 +329,7 @@ bool BookPass::header(const CsvRow& row) {
     std::string output_names;
     for (const auto& column : layout->output) {
       if (!output_names.empty()) output_names += ", ";
-      output_names += output_name(column);
+      output_names += escaped(output_name(column));
     }
     for (const std::string& wanted : options_.columns) {
       const std::string wanted_lower = lower(wanted);
@@ -334,7 +342,8 @@ bool BookPass::header(const CsvRow& row) {
       }
       if (found == nullptr) {
         std::string text = "--columns: no column '";
-        text.append(wanted).append("' in the output (it has: ").append(output_names).append(")");
+        text.append(escaped(wanted)).append("' in the output (it has: ").append(output_names);
+        text.append(")");
         return fatal(text);
       }
       selected.push_back(*found);
@@ -365,7 +374,7 @@ void BookPass::report(const CsvRow& row, std::string_view subject, std::string_v
 }
 
 void BookPass::report_field(const CsvRow& row, std::size_t index, std::string_view what) {
-  report(row, layout_->names[index], std::string(what) + ": " + quoted(row[index], row.cut(index)));
+  report(row, layout_->shown[index], std::string(what) + ": " + quoted(row[index], row.cut(index)));
 }
 
 bool BookPass::read_field(const CsvRow& row, std::size_t index, double& value) {

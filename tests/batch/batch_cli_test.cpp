@@ -334,6 +334,12 @@ TEST(BatchBook, CannotRunWithoutWhatItNeeds) {
        "<stdin>:1: a base line needs all four columns xa, ya, xb, yb (the header has: xa, ya, "
        "chainage, offset, side)\n",
        2},
+      {"a header name with a line end and an escape sequence is shown escaped",
+       {kBase},
+       "\"point\nx\",chainage,\"\x1b[2Joffset\"\n",
+       "",
+       "<stdin>:1: no column 'offset' (the header has: point\\x0ax, chainage, \\x1b[2Joffset)\n",
+       2},
       {"a column twice",
        {kBase},
        "side,chainage,offset,Side\n",
