@@ -185,6 +185,7 @@ struct BookPass::Layout {
   bool have_last = false;
   BaseLineKey last{BaseLine{}, 0};
   double last_coordinate_length = 0;
+  PreparedBaseLine prepared;  // the same base line, ready for its points
   std::unordered_set<BaseLineKey, BaseLineHash> checked;
 };
 
@@ -435,6 +436,8 @@ bool BookPass::read_base_line(const CsvRow& row, BaseLine& base) {
     layout.last = key;
     layout.last_coordinate_length = coordinate_length(base);
     if (measured) check_length(row, base, layout.last_coordinate_length, key);
+    if (!measured) base.measuredLengthAB = layout.last_coordinate_length;
+    layout.prepared = prepare_base_line(base);
   }
   if (!measured) base.measuredLengthAB = layout.last_coordinate_length;
   return true;
@@ -502,7 +505,8 @@ bool BookPass::compute_row(const CsvRow& row) {
       return false;
     }
     station.side = *side;
-    const OffsetResult result = compute_offset_point(base, station.chainage, station.offset, *side);
+    const OffsetResult result =
+        compute_offset_point_from(layout.prepared, station.chainage, station.offset, *side);
     if (result.trap) {
       report(row, "x, y", trap_text(result.trap->trap));
       return false;

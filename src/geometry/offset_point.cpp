@@ -70,4 +70,45 @@ OffsetResult compute_offset_point(const BaseLine& base, double chainage, double 
   return OffsetResult{checked, std::nullopt};
 }
 
+PreparedBaseLine prepare_base_line(const BaseLine& base) {
+  PreparedBaseLine prepared;
+  prepared.base = base;
+  fp::Checked ops;
+  const double dX = ops.store(ops.sub(base.xB, base.xA));
+  const double dY = ops.store(ops.sub(base.yB, base.yA));
+  prepared.cX = ops.div(dX, base.measuredLengthAB);
+  prepared.cY = ops.div(dY, base.measuredLengthAB);
+  prepared.usable = !ops.trap();
+  return prepared;
+}
+
+OffsetResult compute_offset_point_from(const PreparedBaseLine& prepared, double chainage,
+                                       double offset, Side side) {
+  if (!prepared.usable) return compute_offset_point(prepared.base, chainage, offset, side);
+  const bool left = side == Side::left;
+  // No clearing first: the flags are sticky, and a point that raises none leaves them clear
+  // for the next. Any flag seen at the end, this point's or one left over from elsewhere,
+  // sends the point the whole way, which clears them and finds the first trap, if any.
+  fp::Unchecked ops;
+  const Ext cX = prepared.cX;
+  const Ext cY = prepared.cY;
+  const double xA = prepared.base.xA;
+  const double yA = prepared.base.yA;
+  const double point_chainage = chainage;
+  const double point_offset = offset;
+  // The operations of along_and_across after its quotients, in its order.
+  const auto along_and_across_from = [&](Ext factor1, double start, Ext factor2, bool add_across) {
+    const Ext scaled = ops.mul(factor1, point_chainage);
+    const Ext along = ops.add(scaled, start);
+    const Ext across = ops.mul(factor2, point_offset);
+    return add_across ? ops.add(along, across) : ops.sub(along, across);
+  };
+  OffsetPoint point;
+  point.xP = ops.store(along_and_across_from(cX, xA, cY, left));
+  point.yP = ops.store(along_and_across_from(cY, yA, cX, !left));
+  if (!fp::any_trap_flag()) return OffsetResult{point, std::nullopt};
+  // Something failed: the whole way, testing after every operation, finds which first.
+  return compute_offset_point(prepared.base, chainage, offset, side);
+}
+
 }  // namespace offset_survey

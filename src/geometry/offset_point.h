@@ -38,6 +38,23 @@ struct OffsetResult {
 //   A=(1000,2000) B=(1300,2400) measured 500, chainage 100, offset 20, left -> (1076, 2068)
 OffsetResult compute_offset_point(const BaseLine& base, double chainage, double offset, Side side);
 
+// A base line made ready for many points: dX, dY and the two quotients cX, cY, computed by
+// the very operations that begin every point's own computation. The same operands give the
+// same bits, so a point computed from it equals compute_offset_point's bit for bit; its
+// first trap is the same too, because a base line whose own operations trap is never used
+// this way (every point then goes the whole way). Expects the trap flags clear, as every
+// computation here leaves them when it succeeds; where they are not, the point goes the
+// whole way, which clears them.
+struct PreparedBaseLine {
+  BaseLine base;
+  Ext cX = 0;
+  Ext cY = 0;
+  bool usable = false;  // none of dX, dY, cX, cY trapped
+};
+PreparedBaseLine prepare_base_line(const BaseLine& base);
+OffsetResult compute_offset_point_from(const PreparedBaseLine& prepared, double chainage,
+                                       double offset, Side side);
+
 }  // namespace offset_survey
 
 #endif  // OFFSET_SURVEY_GEOMETRY_OFFSET_POINT_H

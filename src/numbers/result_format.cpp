@@ -302,18 +302,26 @@ struct Unpadded {
   bool exponent_form = false;
 };
 
-Unpadded unpadded(double value, std::size_t decimals) {
-  if (std::isnan(value)) return {padded("Nan", 0), false};
-  if (std::isinf(value)) return {padded(value > 0 ? "+Inf" : "-Inf", 0), false};
+// Writes into `text`, which the callers return as it is: the common case builds the text
+// where it ends up, with no copy read back over bytes just written.
+bool unpadded_into(double value, std::size_t decimals, ResultText& text) {
+  if (std::isnan(value)) return text = padded("Nan", 0), false;
+  if (std::isinf(value)) return text = padded(value > 0 ? "+Inf" : "-Inf", 0), false;
 
   // The sign bit alone decides the minus, so -0 and negatives that round to 0 show "-0.00".
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
   const Scaled s = scaled(magnitude);
-  if (magnitude >= 0x1p120) return {exponent_form(negative, decimal_digits(s)), true};
+  if (magnitude >= 0x1p120) return text = exponent_form(negative, decimal_digits(s)), true;
+  if (short_fixed_form(negative, s, decimals, text)) return false;
+  text = fixed_form(negative, decimal_digits(s), decimals);
+  return false;
+}
+
+Unpadded unpadded(double value, std::size_t decimals) {
   Unpadded result;
-  if (short_fixed_form(negative, s, decimals, result.text)) return result;
-  return {fixed_form(negative, decimal_digits(s), decimals), false};
+  result.exponent_form = unpadded_into(value, decimals, result.text);
+  return result;
 }
 
 // --- The shortest text that reads back ---
@@ -515,7 +523,9 @@ ResultText format_result(double value) {
 
 ResultText format_fixed(double value, int decimals) {
   assert(decimals >= 0 && decimals <= kMaxDecimals);
-  return unpadded(value, static_cast<std::size_t>(decimals)).text;
+  ResultText text;
+  unpadded_into(value, static_cast<std::size_t>(decimals), text);
+  return text;
 }
 
 ResultText format_shortest(double value) {

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace offset_survey {
 namespace {
@@ -176,6 +181,43 @@ TEST_F(OffsetPoint, MeasuredLengthScalesAlongAndAcross) {
   // right of the direction (0.6, 0.8), with X north and Y east: (120 - 16, 160 + 12).
   EXPECT_NEAR(result.point.xP, 104, 1e-12);
   EXPECT_NEAR(result.point.yP, 172, 1e-12);
+}
+
+// A prepared base line must change nothing: the same bits for every point, and the same
+// first trap, whether the base line's own operations trap or a point's do.
+TEST_F(OffsetPoint, APreparedBaseLineGivesTheSameBitsAndTraps) {
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> coordinate(-1e6, 1e6);
+  std::uniform_real_distribution<double> length(0.1, 2e3);
+  std::vector<Point> points = {
+      {{0, 0, 10, 0, 0}, 1, 1, Side::left},         {{5, 0, 5, 10, 0}, 1, 1, Side::right},
+      {{-1e308, 0, 1e308, 0, 0}, 1, 1, Side::left}, {{0, 0, 1, 0, 1e-300}, 1e10, 0, Side::right},
+      {{1, 0, 1, 5, 1}, kInf, 0, Side::left},       {{0, 0, kInf, 5, 0}, 0, 1, Side::left},
+      {{0, 0, kInf, 5, 0}, 2, 1, Side::left},       {{-kInf, 0, 0, 0, 1}, 1, 0, Side::left},
+      {{0, 0, 1, 1, 1}, kInf, kInf, Side::right},   {{0, 0, 3, 4, 5}, -0.0, -0.0, Side::left},
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const BaseLine base{coordinate(random), coordinate(random), coordinate(random),
+                        coordinate(random), length(random)};
+    points.push_back({base, coordinate(random) / 1e3, coordinate(random) / 1e4,
+                      (random() & 1) != 0 ? Side::left : Side::right});
+  }
+  for (const Point& p : points) {
+    const OffsetResult direct = compute(p);
+    const OffsetResult prepared =
+        compute_offset_point_from(prepare_base_line(p.base), p.chainage, p.offset, p.side);
+    ASSERT_EQ(direct.trap.has_value(), prepared.trap.has_value()) << describe(p);
+    if (direct.trap) {
+      EXPECT_EQ(direct.trap->trap, prepared.trap->trap) << describe(p);
+    } else {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.point.xP),
+                std::bit_cast<std::uint64_t>(prepared.point.xP))
+          << describe(p);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(direct.point.yP),
+                std::bit_cast<std::uint64_t>(prepared.point.yP))
+          << describe(p);
+    }
+  }
 }
 
 }  // namespace
