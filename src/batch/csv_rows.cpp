@@ -72,6 +72,19 @@ bool CsvReader::end_row(RowSink& sink) {
   return !stopped_;
 }
 
+void CsvReader::field_ends_at(Kind kind, const char*& p, RowSink& sink) {
+  if (kind == Kind::delimiter) {
+    end_field();
+    state_ = State::field_not_begun;
+  } else if (kind == Kind::line_end) {
+    ++line_;
+    end_row(sink);
+  } else {
+    --p;  // the byte belongs to the rest of the line, which is skipped
+    report(sink, "malformed quoting");
+  }
+}
+
 bool CsvReader::report(RowSink& sink, std::string_view what) {
   state_ = State::skipping_line;
   if (!sink.malformed(row_.line(), what)) stopped_ = true;
@@ -176,17 +189,7 @@ bool CsvReader::feed(std::string_view bytes, RowSink& sink) {
         }
         append(run, static_cast<std::size_t>(p - run));
         if (p == end) break;
-        const Kind kind = kind_of(*p++);
-        if (kind == Kind::delimiter) {
-          end_field();
-          state_ = State::field_not_begun;
-        } else if (kind == Kind::line_end) {
-          ++line_;
-          end_row(sink);
-        } else {
-          --p;  // the quote belongs to the skipped rest of the line
-          report(sink, "malformed quoting");
-        }
+        field_ends_at(kind_of(*p++), p, sink);
         break;
       }
       case State::quoted: {
@@ -210,15 +213,8 @@ bool CsvReader::feed(std::string_view bytes, RowSink& sink) {
           state_ = State::quoted;
         } else if (kind == Kind::carriage_return) {
           state_ = State::after_quoted;
-        } else if (kind == Kind::delimiter) {
-          end_field();
-          state_ = State::field_not_begun;
-        } else if (kind == Kind::line_end) {
-          ++line_;
-          end_row(sink);
         } else {
-          --p;
-          report(sink, "malformed quoting");
+          field_ends_at(kind, p, sink);
         }
         break;
       }

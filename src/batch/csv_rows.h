@@ -123,6 +123,9 @@ class CsvReader {
   void end_field();
   bool end_row(RowSink& sink);
   bool report(RowSink& sink, std::string_view what);
+  // The byte after a field's content, `p` just past it: a delimiter ends the field, LF the
+  // row; anything else is malformed quoting.
+  void field_ends_at(Kind kind, const char*& p, RowSink& sink);
   void append(const char* data, std::size_t size);
 
   char delimiter_;
