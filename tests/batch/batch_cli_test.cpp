@@ -4,6 +4,9 @@
 // 500 puts (chainage 100, offset 20) at (1076, 2068) on the left and (1044, 2092) on the
 // right; measured 499.9 scales both distances by 500/499.9.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <string>
 #include <vector>
@@ -427,6 +430,48 @@ TEST(BatchOutput, AFailedWriteIsOneMessageAndStatus2) {
   const ProgramRun full = run_program(options);
   EXPECT_EQ(full.err, "offset-survey-batch: standard output: No space left on device\n");
   EXPECT_EQ(full.status, 2);
+}
+
+// A book that grows, as under `tail -f`: each row's result is written as soon as the row is
+// complete, while the program waits for more.
+TEST(BatchOutput, EachRowIsWrittenAsSoonAsItIsComplete) {
+  InteractiveRun run(Console::pipes, OFFSET_SURVEY_BATCH_BINARY, {kBase});
+  run.type("chainage,offset,side\n100,20,left\n");
+  const std::string first = "chainage,offset,side,x,y\n100,20,left,1076.00,2068.00\n";
+  EXPECT_EQ(run.output_until(first.size()), first);
+  run.type("100,20,");
+  EXPECT_FALSE(run.output_arrives_within(std::chrono::milliseconds(300)));
+  run.type("right\n");
+  const std::string second = first + "100,20,right,1044.00,2092.00\n";
+  EXPECT_EQ(run.output_until(second.size()), second);
+  run.end_input();
+  const ProgramRun end = run.finish();
+  EXPECT_EQ(end.out, second);
+  EXPECT_EQ(end.err, "");
+  EXPECT_EQ(end.status, 0);
+}
+
+// `... | head`: a reader that went away ends the run at once with one message and status 2,
+// not with SIGPIPE.
+TEST(BatchOutput, AReaderThatWentAwayIsOneMessageAndStatus2) {
+  RunOptions options;
+  options.binary = OFFSET_SURVEY_BATCH_BINARY;
+  options.arguments = {kBase};
+  std::string book = "chainage,offset,side\n";
+  for (int i = 0; i < 20000; ++i) book += "100,20,left\n";
+  options.input_pieces = {book};
+  options.before_exec = [] {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      ::dup2(fds[1], 1);
+      ::close(fds[0]);
+      ::close(fds[1]);
+    }
+  };
+  const ProgramRun run = run_program(options);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.err, "offset-survey-batch: standard output: Broken pipe\n");
+  EXPECT_EQ(run.status, 2);
 }
 
 }  // namespace

@@ -261,10 +261,12 @@ std::string shown(std::string_view bytes) {
                1);
 }
 
-InteractiveRun::InteractiveRun(Console console) : terminal_(console == Console::terminal) {
+InteractiveRun::InteractiveRun(Console console, const std::string& binary,
+                               const std::vector<std::string>& arguments)
+    : terminal_(console == Console::terminal) {
   int err_pipe[2];
   must(::pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
-  std::vector<std::string> argv_storage = argv_strings({}, {});
+  std::vector<std::string> argv_storage = argv_strings(binary, arguments);
   ::signal(SIGPIPE, SIG_IGN);
 
   if (terminal_) {

@@ -76,7 +76,9 @@ enum class Console {
 // Every wait has a limit, and the destructor kills a program still running.
 class InteractiveRun {
  public:
-  explicit InteractiveRun(Console console);
+  // `binary` empty: offset-survey.
+  explicit InteractiveRun(Console console, const std::string& binary = {},
+                          const std::vector<std::string>& arguments = {});
   ~InteractiveRun();
   InteractiveRun(const InteractiveRun&) = delete;
   InteractiveRun& operator=(const InteractiveRun&) = delete;
