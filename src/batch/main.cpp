@@ -52,7 +52,7 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   std::string delimiter = ",";
   std::string columns;
   std::string tolerance = "1:1000";
-  app.add_option("FILE", options.input, "The field book; - for standard input")->type_name("FILE");
+  app.add_option("FILE", options.input, "The field book; - for standard input")->type_name("");
   app.add_flag("--inverse", options.inverse,
                "From x and y to chainage, offset and side (columns x, y)");
   app.add_option("--base", base,
