@@ -4,8 +4,8 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <unordered_set>
 #include <variant>
