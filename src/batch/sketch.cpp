@@ -314,15 +314,19 @@ void Sketch::write(ResultOutput& out) const {
       const Ext by = sy(line.xB);
       svg << "<path d=\"M" << ax << ' ' << ay << 'L' << bx << ' ' << by
           << "\" stroke-width=\"1.5\"/>\n";
-      if (line.t_min < 0 || line.t_max > 1) {
+      // Extensions shorter than half a unit would not show; rounding alone makes some.
+      const Ext length = std::hypot(bx - ax, by - ay);
+      const bool before = -line.t_min * length >= 0.5L;
+      const bool after = (line.t_max - 1) * length >= 0.5L;
+      if (before || after) {
         svg << "<path d=\"";
         Ext x = 0;
         Ext y = 0;
-        if (line.t_min < 0) {
+        if (before) {
           along(line, line.t_min, x, y);
           svg << 'M' << ax << ' ' << ay << 'L' << sx(y) << ' ' << sy(x);
         }
-        if (line.t_max > 1) {
+        if (after) {
           along(line, line.t_max, x, y);
           svg << 'M' << bx << ' ' << by << 'L' << sx(y) << ' ' << sy(x);
         }
@@ -330,7 +334,6 @@ void Sketch::write(ResultOutput& out) const {
       }
       if (!labelled()) continue;
       // Ticks at every `interval` of coordinate distance from A, 4 units to each side.
-      const Ext length = std::hypot(bx - ax, by - ay);
       const Ext ux = (bx - ax) / length;
       const Ext uy = (by - ay) / length;
       const Ext step = static_cast<Ext>(interval) / std::hypot(static_cast<Ext>(line.xB) - line.xA,
@@ -384,20 +387,18 @@ void Sketch::write(ResultOutput& out) const {
       svg << "</g>\n";
     }
 
-    // The markers, coloured by base line.
-    const Ext radius = labelled() ? 3.5L : 1.5L;
-    std::uint32_t colour = std::numeric_limits<std::uint32_t>::max();
+    // The markers, one group for each colour of base line.
+    const std::string_view radius = labelled() ? "3.5" : "1.5";
     constexpr std::size_t kColours = std::size(kBaseLineColours);
-    for (const Drawn& p : points_) {
-      const auto this_colour = static_cast<std::uint32_t>(p.line % kColours);
-      if (this_colour != colour) {
-        svg << (colour == std::numeric_limits<std::uint32_t>::max() ? "" : "</g>\n") << "<g fill=\""
-            << kBaseLineColours[this_colour] << "\">\n";
-        colour = this_colour;
+    for (std::size_t colour = 0; colour < std::min(kColours, lines_.size()); ++colour) {
+      svg << "<g fill=\"" << kBaseLineColours[colour] << "\">\n";
+      for (const Drawn& p : points_) {
+        if (p.line % kColours != colour) continue;
+        svg << "<circle cx=\"" << sx(p.y) << "\" cy=\"" << sy(p.x) << "\" r=\"" << radius
+            << "\"/>\n";
       }
-      svg << "<circle cx=\"" << sx(p.y) << "\" cy=\"" << sy(p.x) << "\" r=\"" << radius << "\"/>\n";
+      svg << "</g>\n";
     }
-    if (!points_.empty()) svg << "</g>\n";
 
     if (labelled()) {
       svg << "<g font-family=\"sans-serif\" font-size=\"10\" fill=\"#000000\">\n";
