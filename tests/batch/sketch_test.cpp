@@ -3,9 +3,11 @@
 // run fails. The marker colour of the first base line, #d62728, and the north arrow's,
 // #0b3d2e, are the picture's documented colours; nothing else is drawn in them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -325,6 +327,34 @@ TEST(Sketch, ReportsASketchThatCannotBeWritten) {
             "offset-survey-batch: --sketch: standard output carries the results; give the "
             "sketch a file name\n");
   EXPECT_EQ(to_output.status, 2);
+}
+
+// A sketch whose writing fails (here: beyond the file size limit) is said once, ends the run
+// with status 2, and leaves the earlier sketch as it was and nothing beside it.
+TEST(Sketch, AFailedWriteLeavesTheEarlierSketch) {
+  const TempFolder folder;
+  const std::string plan = folder / "plan.svg";
+  write_file(plan, "the earlier sketch");
+  std::string book = "chainage,offset,side\n";
+  for (int i = 0; i < 100; ++i) book += "10,5,left\n";
+  RunOptions options;
+  options.binary = OFFSET_SURVEY_BATCH_BINARY;
+  options.arguments = {"--base=0,0,100,0", "--sketch=" + plan};
+  options.input_pieces = {book};
+  options.before_exec = [] {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  const ProgramRun run = run_program(options);
+  EXPECT_EQ(run.err, "offset-survey-batch: cannot write '" + plan + "': File too large\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(read_file(plan), "the earlier sketch");
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"plan.svg"});
 }
 
 TEST(Sketch, StopsAddingPointsAfterAMillion) {
