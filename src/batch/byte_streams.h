@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,33 @@ class ResultOutput {
   int error_ = 0;
   std::size_t held_ = 0;
   std::array<char, std::size_t{64} * 1024> buffer_{};
+};
+
+// A file written whole or not at all: the bytes go to a new file beside `path`, which takes
+// the place of `path` only at commit(). Until then `path` is untouched, and a replacement
+// that is never committed is removed, so that no run leaves a half-written file.
+class FileReplacement {
+ public:
+  // Creates the new file; error() tells whether that failed.
+  explicit FileReplacement(std::string path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // The new file's bytes; only while error() is 0.
+  ResultOutput& out() { return *out_; }
+  // Writes the held bytes, closes the new file and renames it to `path`. False, with the
+  // new file removed, when any step or an earlier write failed.
+  bool commit();
+  // The system's error number of the step that failed, 0 while none has.
+  int error() const;
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  int error_ = 0;
+  std::optional<ResultOutput> out_;
 };
 
 }  // namespace offset_survey::batch

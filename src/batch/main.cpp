@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -14,6 +15,7 @@
 #include "batch/byte_streams.h"
 #include "batch/csv_rows.h"
 #include "batch/options.h"
+#include "batch/sketch.h"
 #include "geometry/fp_env.h"
 
 namespace {
@@ -76,12 +78,20 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
       ->type_name("A:B");
   app.add_flag("--keep-going", options.keep_going,
                "Report each bad row, skip it and go on (the exit status is still 1)");
+  auto* sketch =
+      app.add_option("--sketch", options.sketch,
+                     "Also draw the book's base lines and computed points as an SVG plan in FILE")
+          ->type_name("FILE");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? kComplete : kCannotRun;
+  }
+  if (sketch->count() > 0 && options.sketch.empty()) return say("--sketch: no file name");
+  if (options.sketch == "-") {
+    return say("--sketch: standard output carries the results; give the sketch a file name");
   }
 
   if (!base.empty()) {
@@ -103,6 +113,13 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
+// The sketch's title: the book's file name without its folders.
+std::string sketch_title(const std::string& input) {
+  if (input == "-") return "standard input";
+  const auto slash = input.find_last_of('/');
+  return slash == std::string::npos ? input : input.substr(slash + 1);
+}
+
 int run(const Options& options) {
   ResultOutput out(STDOUT_FILENO);
   BookInput input(options.input);
@@ -110,9 +127,21 @@ int run(const Options& options) {
   if (input.error() != 0) {
     return say("cannot open '" + options.input + "': " + std::strerror(input.error()));
   }
+  // The sketch's file is created before the book is read, so that a sketch that cannot be
+  // written stops the run before its work, not after it.
+  std::optional<FileReplacement> sketch_file;
+  const auto cannot_write_sketch = [&] {
+    return say("cannot write '" + options.sketch + "': " + std::strerror(sketch_file->error()));
+  };
+  if (!options.sketch.empty()) {
+    sketch_file.emplace(options.sketch);
+    if (sketch_file->error() != 0) return cannot_write_sketch();
+  }
   Messages messages(shown_name, out);
+  std::optional<Sketch> sketch;
+  if (sketch_file) sketch.emplace(sketch_title(options.input), messages);
   CsvReader reader(options.delimiter);
-  BookPass pass(options, out, messages);
+  BookPass pass(options, out, messages, sketch ? &*sketch : nullptr);
 
   bool going = true;
   while (going) {
@@ -129,12 +158,15 @@ int run(const Options& options) {
   if (input.error() != 0) {
     return say("cannot read '" + options.input + "': " + std::strerror(input.error()));
   }
-  switch (pass.end()) {
-    case PassEnd::complete: return kComplete;
-    case PassEnd::rows_failed: return kRowsFailed;
-    case PassEnd::fatal: return kCannotRun;
+  // A run that cannot be made draws nothing and leaves an earlier sketch as it was; one
+  // whose rows failed draws the rows that were computed, which is where to look for why.
+  const PassEnd end = pass.end();
+  if (end == PassEnd::fatal) return kCannotRun;
+  if (sketch) {
+    sketch->write(sketch_file->out());
+    if (!sketch_file->commit()) return cannot_write_sketch();
   }
-  return kCannotRun;
+  return end == PassEnd::complete ? kComplete : kRowsFailed;
 }
 
 }  // namespace

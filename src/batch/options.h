@@ -41,6 +41,7 @@ struct Options {
   bool shortest = false;
   Tolerance tolerance;
   bool keep_going = false;
+  std::string sketch;  // the SVG file to draw the book into; empty: none
 };
 
 template <class T>
