@@ -32,8 +32,6 @@ std::string lower(std::string_view text) {
   return result;
 }
 
-// The field as a message shows it: in single quotes, control bytes, backslash and quote
-// escaped, so that no byte of the book can act on the terminal; long fields cut.
 // Text from the book as a message shows it: control bytes, backslash and quote escaped, so
 // that no byte of the book can act on the terminal or start a line of its own.
 std::string escaped(std::string_view text) {
