@@ -464,6 +464,36 @@ ResultText searched_shortest(double value, int shortest_digits) {
 // 3.3e-19 of the value, of the boundary m, so m's digits from that decimal's length on are
 // all 0 or all 9 up to the 18th digit. Returns the shortest such decimal with fewer than
 // `digits` significant digits that reads back, if any.
+// 10^n for |n| < 5120, within a few extended units: the product of at most three of the
+// rounded powers (and its reciprocal for n < 0).
+Ext power_of_ten(int n) {
+  const auto m = static_cast<std::size_t>(n < 0 ? -n : n);
+  const Ext power = kPowersOfTen[m % 32] * kPowersOfTen32[(m / 32) % 16] * kPowersOfTen512[m / 512];
+  return n < 0 ? 1 / power : power;
+}
+
+// Whether a decimal of fewer than `digits` (2..17) significant digits may lie close enough
+// to `boundary` for the search below; false only where it certainly cannot, so that the
+// exact digits of the boundary, which take glibc's long-double printf, are needed rarely.
+// Every such decimal lies on the grid of spacing g = 10^(E - digits + 2), E the boundary's
+// decimal exponent, and the search takes it only when the boundary's 20 rounded digits run
+// 0 or 9 from that length to the 18th, that is within 1.005 * 10^(E - 17) of the grid:
+// |q - round(q)| < 1.005 * 10^(digits - 19) for q = boundary / g < 10^(digits - 1). q carries
+// an error of a few extended units, below 0.3 * 10^(digits - 19), so anything beyond twice
+// that bound is certainly off the grid. Near a power of ten E itself is in doubt: look.
+bool may_be_near_shorter_decimal(Ext boundary, int digits) {
+  // The exponent from the double's logarithm may be one off next to a power of ten; the
+  // ratio then lies outside [1, 10) and the answer is "look". So is it for a boundary
+  // beyond the doubles (above the largest, below the smallest subnormal).
+  const double approximate = static_cast<double>(boundary);
+  if (!(approximate > 0) || std::isinf(approximate)) return true;
+  const int e = static_cast<int>(std::floor(std::log10(approximate)));
+  const Ext ratio = boundary / power_of_ten(e);
+  if (ratio < 1.000001L || ratio > 9.999999L) return true;
+  const Ext q = boundary * power_of_ten(digits - 2 - e);
+  return std::fabs(q - static_cast<Ext>(round_to_integer(q))) <= 2 * power_of_ten(digits - 19);
+}
+
 std::optional<ResultText> beyond_a_boundary(double value, int digits) {
   constexpr std::ptrdiff_t kChecked = 18;  // digits of m that must be uniform after the cut
   const bool negative = std::signbit(value);
@@ -479,6 +509,7 @@ std::optional<ResultText> beyond_a_boundary(double value, int digits) {
   std::optional<ResultText> found;
   int found_digits = digits;
   for (const Ext boundary : {lower, upper}) {
+    if (digits < 2 || !may_be_near_shorter_decimal(boundary, digits)) continue;
     // "d.ddd...e+x" with 20 digits: exact up to the last, which is rounded.
     std::array<char, 48> text{};
     const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), boundary,
