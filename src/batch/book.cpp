@@ -429,15 +429,15 @@ bool BookPass::read_base_line(const CsvRow& row, BaseLine& base) {
   // The coordinate length, and the check against it, once per base line; most books keep
   // one base line for many rows in a row.
   const BaseLineKey key(base, measured ? base.measuredLengthAB : 0);
-  if (!layout.have_last || !(key == layout.last)) {
+  const bool changed = !layout.have_last || !(key == layout.last);
+  if (changed) {
     layout.have_last = true;
     layout.last = key;
     layout.last_coordinate_length = coordinate_length(base);
     if (measured) check_length(row, base, layout.last_coordinate_length, key);
-    if (!measured) base.measuredLengthAB = layout.last_coordinate_length;
-    layout.prepared = prepare_base_line(base);
   }
   if (!measured) base.measuredLengthAB = layout.last_coordinate_length;
+  if (changed) layout.prepared = prepare_base_line(base);
   return true;
 }
 

@@ -22,29 +22,30 @@ namespace offset_survey {
 
 namespace {
 
-// (factor1 * chainage + start) +/- factor2 * offset, with factor_i = d_i / measuredLengthAB.
-template <class Ops>
-Ext along_and_across(Ops& ops, double d1, double start, double d2, double chainage, double offset,
-                     double measuredLengthAB, bool add_across) {
-  const Ext factor1 = ops.div(d1, measuredLengthAB);
+// (factor1 * chainage + start) +/- factor2() * offset. The second factor is asked for only
+// after the sum with the start coordinate: that is where a point divides for it.
+template <class Ops, class SecondFactor>
+Ext along_and_across(Ops& ops, Ext factor1, double start, SecondFactor factor2, double chainage,
+                     double offset, bool add_across) {
   const Ext scaled = ops.mul(factor1, chainage);
   const Ext along = ops.add(scaled, start);
-  const Ext factor2 = ops.div(d2, measuredLengthAB);
-  const Ext across = ops.mul(factor2, offset);
+  const Ext across = ops.mul(factor2(), offset);
   return add_across ? ops.add(along, across) : ops.sub(along, across);
 }
 
-// The whole point with the operations of `Ops` (fp::Checked or fp::Unchecked).
+// The whole point with the operations of `Ops` (fp::Checked or fp::Unchecked), each quotient
+// d / measuredLengthAB computed where it is used.
 template <class Ops>
 OffsetPoint offset_point(Ops& ops, const BaseLine& base, double chainage, double offset,
                          bool left) {
   const double dX = ops.store(ops.sub(base.xB, base.xA));
   const double dY = ops.store(ops.sub(base.yB, base.yA));
+  const auto quotient = [&](double d) { return ops.div(d, base.measuredLengthAB); };
   OffsetPoint point;
-  point.xP = ops.store(
-      along_and_across(ops, dX, base.xA, dY, chainage, offset, base.measuredLengthAB, left));
-  point.yP = ops.store(
-      along_and_across(ops, dY, base.yA, dX, chainage, offset, base.measuredLengthAB, !left));
+  point.xP = ops.store(along_and_across(
+      ops, quotient(dX), base.xA, [&] { return quotient(dY); }, chainage, offset, left));
+  point.yP = ops.store(along_and_across(
+      ops, quotient(dY), base.yA, [&] { return quotient(dX); }, chainage, offset, !left));
   return point;
 }
 
@@ -92,20 +93,11 @@ OffsetResult compute_offset_point_from(const PreparedBaseLine& prepared, double 
   fp::Unchecked ops;
   const Ext cX = prepared.cX;
   const Ext cY = prepared.cY;
-  const double xA = prepared.base.xA;
-  const double yA = prepared.base.yA;
-  const double point_chainage = chainage;
-  const double point_offset = offset;
-  // The operations of along_and_across after its quotients, in its order.
-  const auto along_and_across_from = [&](Ext factor1, double start, Ext factor2, bool add_across) {
-    const Ext scaled = ops.mul(factor1, point_chainage);
-    const Ext along = ops.add(scaled, start);
-    const Ext across = ops.mul(factor2, point_offset);
-    return add_across ? ops.add(along, across) : ops.sub(along, across);
-  };
   OffsetPoint point;
-  point.xP = ops.store(along_and_across_from(cX, xA, cY, left));
-  point.yP = ops.store(along_and_across_from(cY, yA, cX, !left));
+  point.xP = ops.store(along_and_across(
+      ops, cX, prepared.base.xA, [&] { return cY; }, chainage, offset, left));
+  point.yP = ops.store(along_and_across(
+      ops, cY, prepared.base.yA, [&] { return cX; }, chainage, offset, !left));
   if (!fp::any_trap_flag()) return OffsetResult{point, std::nullopt};
   // Something failed: the whole way, testing after every operation, finds which first.
   return compute_offset_point(prepared.base, chainage, offset, side);
