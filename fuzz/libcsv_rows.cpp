@@ -112,6 +112,10 @@ bool LibcsvReader::report_malformed(RowSink& sink, std::string_view what) {
 
 bool LibcsvReader::feed(std::string_view bytes, RowSink& sink) {
   sink_ = &sink;
+  // A UTF-8 byte-order mark that starts the input is not part of it. (The model is fed the
+  // whole input at once.)
+  if (!started_ && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  started_ = true;
   const char* data = bytes.data();
   std::size_t size = bytes.size();
   while (size > 0 && !stopped_) {

@@ -8,11 +8,29 @@
 
 namespace offset_survey::batch {
 
-void CsvRow::close_field(std::size_t begin, bool cut, bool plain) {
-  Field field{begin, bytes_.size() - begin, cut, plain};
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Spaces and tabs, and the CRs a CR LF line end leaves at a field's end.
+bool all_blank(std::string_view bytes) {
+  return bytes.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool CsvRow::blank() const {
+  if (fields_.size() != 1 || too_many_fields_) return false;
+  const Field& field = fields_[0];
+  return all_blank((*this)[0]) && (!field.cut || field.blank_beyond);
+}
+
+void CsvRow::close_field(std::size_t begin, bool cut, bool plain, bool blank_beyond) {
+  Field field{begin, bytes_.size() - begin, cut, plain, blank_beyond};
   if (fields_.size() >= kMaxFields) {
     bytes_.resize(begin);
     any_cut_ = true;
+    too_many_fields_ = true;
     return;
   }
   if (field.begin + field.size > kMaxRowBytes) {
@@ -39,12 +57,17 @@ void CsvReader::begin_row() {
   field_size_ = 0;
   field_quoted_ = false;
   field_has_cr_ = false;
+  field_blank_beyond_ = true;
 }
 
 void CsvReader::append(const char* data, std::size_t size) {
-  // Past the limit only the size is counted; one byte more than the limit marks the cut.
+  // Past the limit only the size is counted, and whether the bytes were blank (a long blank
+  // line is still no row); one byte more than the limit marks the cut.
   const std::size_t room = kMaxFieldBytes + 1 - std::min(kMaxFieldBytes + 1, field_size_);
   row_.bytes().append(data, std::min(size, room));
+  if (size > room) {
+    field_blank_beyond_ = field_blank_beyond_ && all_blank({data + room, size - room});
+  }
   field_size_ += size;
 }
 
@@ -52,17 +75,24 @@ void CsvReader::end_field() {
   // A cut field keeps its head for the message; the rest was never stored.
   const bool cut = field_size_ > kMaxFieldBytes;
   std::string& bytes = row_.bytes();
-  if (cut) bytes.resize(field_begin_ + kCutHeadBytes);
+  bool blank_beyond = false;
+  if (cut) {
+    const std::string_view dropped =
+        std::string_view(bytes).substr(field_begin_ + kCutHeadBytes);
+    blank_beyond = field_blank_beyond_ && all_blank(dropped);
+    bytes.resize(field_begin_ + kCutHeadBytes);
+  }
   if (field_has_cr_ && !field_quoted_) {
     // An unquoted field's CRs at its end are not its own: a CR LF row end leaves one
     // behind. (Leading CRs never reach the row.)
     while (bytes.size() > field_begin_ && bytes.back() == '\r') bytes.pop_back();
   }
-  row_.close_field(field_begin_, cut, !field_quoted_ && !field_has_cr_);
+  row_.close_field(field_begin_, cut, !field_quoted_ && !field_has_cr_, blank_beyond);
   field_begin_ = bytes.size();
   field_size_ = 0;
   field_quoted_ = false;
   field_has_cr_ = false;
+  field_blank_beyond_ = true;
 }
 
 bool CsvReader::end_row(RowSink& sink) {
@@ -140,7 +170,25 @@ bool CsvReader::simple_row(const char*& p, const char* const end, RowSink& sink)
   }
 }
 
+std::string_view CsvReader::past_mark(std::string_view bytes, RowSink& sink) {
+  while (!mark_done_ && !bytes.empty()) {
+    if (bytes.front() != kByteOrderMark[mark_matched_]) {
+      mark_done_ = true;
+      feed_rows(kByteOrderMark.substr(0, mark_matched_), sink);
+      break;
+    }
+    bytes.remove_prefix(1);
+    mark_done_ = ++mark_matched_ == kByteOrderMark.size();
+  }
+  return bytes;
+}
+
 bool CsvReader::feed(std::string_view bytes, RowSink& sink) {
+  if (!mark_done_) bytes = past_mark(bytes, sink);
+  return feed_rows(bytes, sink);
+}
+
+bool CsvReader::feed_rows(std::string_view bytes, RowSink& sink) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   const auto kind_of = [this](char c) { return kinds_[static_cast<unsigned char>(c)]; };
@@ -235,6 +283,10 @@ bool CsvReader::feed(std::string_view bytes, RowSink& sink) {
 }
 
 bool CsvReader::finish(RowSink& sink) {
+  if (!mark_done_) {
+    mark_done_ = true;
+    feed_rows(kByteOrderMark.substr(0, mark_matched_), sink);  // it only began like a mark
+  }
   if (stopped_) return false;
   switch (state_) {
     case State::row_not_begun:

@@ -2,7 +2,8 @@
 // delimiters, doubled quotes and line ends), rows ended by LF, a CR before it dropped. CR
 // bytes at either edge of a field are not part of it; every other byte is, spaces and tabs
 // included. A line with nothing in it is no row. Each row knows the physical line it
-// starts on. Memory stays bounded whatever the input: a field longer than `kMaxFieldBytes`,
+// starts on. A UTF-8 byte-order mark at the very start of the input is not part of it.
+// Memory stays bounded whatever the input: a field longer than `kMaxFieldBytes`,
 // or one that would take its row past `kMaxRowBytes`, keeps only its first
 // `kCutHeadBytes`, is marked cut and is still delivered, so that its error can be
 // reported without holding it.
@@ -39,6 +40,11 @@ class CsvRow {
     return {base + fields_[i].begin, fields_[i].size};
   }
   bool cut(std::size_t i) const { return fields_[i].cut; }
+  // The row is one unquoted field of nothing but spaces and tabs (CRs at its end aside),
+  // however long: a blank line, which is no row.
+  bool blank() const;
+  // Fields past kMaxFields were dropped: the row had more than size().
+  bool too_many_fields() const { return too_many_fields_; }
   // The field was not quoted and has no CR: it holds no byte that needs quotes on output.
   bool plain(std::size_t i) const { return fields_[i].plain; }
   bool any_cut() const { return any_cut_; }
@@ -50,11 +56,13 @@ class CsvRow {
     in_place_ = nullptr;
     fields_.clear();
     any_cut_ = false;
+    too_many_fields_ = false;
     line_ = line;
   }
   // Adds a field whose bytes are the row's from `begin` to its end; applies the limits of a
-  // row. `plain`: see plain().
-  void close_field(std::size_t begin, bool cut, bool plain);
+  // row. `plain`: see plain(). `blank_beyond`: a cut field's bytes that were not kept are
+  // all spaces and tabs.
+  void close_field(std::size_t begin, bool cut, bool plain, bool blank_beyond = false);
   std::string& bytes() { return bytes_; }
   // A row read where it stands in the input: its fields are views from `base` on, added
   // with `add_in_place` in order. The row is valid only while those bytes are.
@@ -63,7 +71,7 @@ class CsvRow {
     in_place_ = base;
   }
   void add_in_place(std::size_t begin, std::size_t size) {
-    fields_.push_back({begin, size, false, true});
+    fields_.push_back({begin, size, false, true, false});
   }
 
  private:
@@ -72,11 +80,13 @@ class CsvRow {
     std::size_t size = 0;
     bool cut = false;
     bool plain = false;
+    bool blank_beyond = false;  // see close_field
   };
   std::string bytes_;
   const char* in_place_ = nullptr;  // the fields' bytes when they were not copied
   std::vector<Field> fields_;
   bool any_cut_ = false;
+  bool too_many_fields_ = false;
   std::int64_t line_ = 1;
 };
 
@@ -116,6 +126,10 @@ class CsvReader {
   };
   enum class Kind : unsigned char { ordinary, delimiter, line_end, quote, carriage_return };
 
+  // `bytes` without the part of a byte-order mark at the input's start; a start that only
+  // began like one is fed as it is.
+  std::string_view past_mark(std::string_view bytes, RowSink& sink);
+  bool feed_rows(std::string_view bytes, RowSink& sink);
   bool simple_row(const char*& p, const char* end, RowSink& sink);
   // The first delimiter, LF, quote or CR in [q, end), or end.
   const char* next_special(const char* q, const char* end) const;
@@ -137,6 +151,9 @@ class CsvReader {
   std::size_t field_size_ = 0;   // its size so far, also past the limit
   bool field_quoted_ = false;
   bool field_has_cr_ = false;
+  bool field_blank_beyond_ = true;  // the bytes past the limit were all spaces and tabs
+  std::size_t mark_matched_ = 0;    // bytes of a byte-order mark seen at the start
+  bool mark_done_ = false;
   bool stopped_ = false;
 };
 

@@ -22,6 +22,8 @@ class Transcript final : public RowSink {
       text += row[i].size() > 20 ? std::to_string(row[i].size()) + " bytes" : std::string(row[i]);
       text += "]";
     }
+    if (row.blank()) text += " blank";
+    if (row.too_many_fields()) text += " and more";
     text += "\n";
     return ++rows != stop_after_;
   }
@@ -83,6 +85,16 @@ TEST(CsvRows, SplitsLikeLibcsvInAnyPieces) {
       {"the input ends inside a quoted field", "a\n\"b\nc",
        "1: [a]\n2: the input ends inside a quoted field\n"},
       {"a doubled quote then the end", "\"a\"\"\"", "1: [a\"]\n"},
+      {"a byte-order mark before a quoted header is not part of it",
+       "\xEF\xBB\xBF\"a\",b\n", "1: [a] [b]\n"},
+      {"the input only a byte-order mark", "\xEF\xBB\xBF", ""},
+      {"a start that only begins like a mark is kept", "\xEF\xBBx,\xEF\n",
+       "1: [\xEF\xBBx] [\xEF]\n"},
+      {"an input that ends where a mark might have gone on", "\xEF\xBB", "1: [\xEF\xBB]\n"},
+      {"a mark after the start is the field's own", "a\n\xEF\xBB\xBF\n",
+       "1: [a]\n2: [\xEF\xBB\xBF]\n"},
+      {"a line of blanks is a blank row, a quoted one too", " \t \r\n\"  \"\n",
+       "1: [ \t ] blank\n2: [  ] blank\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,6 +120,23 @@ TEST(CsvRows, LongFieldsAreCutAndStillDelivered) {
   EXPECT_EQ(split(input, 4096), rows);
   EXPECT_EQ(split(input, 1000), rows);
   EXPECT_EQ(split_by_libcsv(input), rows);
+}
+
+TEST(CsvRows, ALongBlankLineIsStillBlank) {
+  const std::string blanks(kMaxFieldBytes + 10, ' ');
+  const std::string input = blanks + "\r\n" + blanks + "x\n\t" + blanks + "\n";
+  const std::string rows = "1: cut[256 bytes] blank\n2: cut[256 bytes]\n3: cut[256 bytes] blank\n";
+  EXPECT_EQ(split(input, 4096), rows);
+  EXPECT_EQ(split(input, 7), rows);
+}
+
+TEST(CsvRows, SaysWhenARowHasMoreFieldsThanItKeeps) {
+  std::string input;
+  for (std::size_t i = 0; i < kMaxFields; ++i) input += "1,";
+  input += "2\n";
+  const std::string rows = split(input, input.size());
+  EXPECT_EQ(rows.substr(rows.size() - 14), " [1] and more\n");
+  EXPECT_EQ(split(input.substr(2), input.size()).find("and more"), std::string::npos);
 }
 
 TEST(CsvRows, ARowIsCutAtItsLimit) {
