@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -32,8 +33,8 @@ std::string lower(std::string_view text) {
   return result;
 }
 
-// Text from the book as a message shows it: control bytes, backslash and quote escaped, so
-// that no byte of the book can act on the terminal or start a line of its own.
+}  // namespace
+
 std::string escaped(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
@@ -52,6 +53,8 @@ std::string escaped(std::string_view text) {
   }
   return shown;
 }
+
+namespace {
 
 // A field as a message shows it: escaped, in single quotes, long fields cut.
 std::string quoted(std::string_view field, bool cut) {
@@ -96,6 +99,18 @@ double coordinate_length(const BaseLine& base) {
   const Ext dx = static_cast<Ext>(base.xB) - base.xA;
   const Ext dy = static_cast<Ext>(base.yB) - base.yA;
   return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+// N of a misfit of 1:N, the coordinate length over the difference: whole above 10 (1:500),
+// else two significant digits, so that a gross misfit reads as gross (1:0.11, not 1:0).
+std::string misfit_ratio(double from_coordinates, Ext difference) {
+  const double ratio = static_cast<double>(static_cast<Ext>(from_coordinates) / difference);
+  int decimals = 0;
+  if (ratio < 10) {
+    const double magnitude = ratio > 0 ? std::floor(std::log10(ratio)) : -15;
+    decimals = static_cast<int>(std::clamp(1 - magnitude, 1.0, 15.0));
+  }
+  return std::string(format_fixed(ratio, decimals).view());
 }
 
 }  // namespace
@@ -194,6 +209,8 @@ BookPass::BookPass(const Options& options, ResultOutput& out, Messages& messages
 BookPass::~BookPass() = default;
 
 bool BookPass::row(const CsvRow& row) {
+  // A line of nothing but blanks is no row, before the header too.
+  if (row.blank()) return true;
   if (!layout_) return header(row);
   return data_row(row);
 }
@@ -233,9 +250,7 @@ bool BookPass::header(const CsvRow& row) {
 
   layout->field_count = row.size();
   for (std::size_t i = 0; i < row.size(); ++i) {
-    std::string_view name = row[i];
-    if (i == 0 && name.substr(0, 3) == "\xEF\xBB\xBF") name.remove_prefix(3);  // a UTF-8 mark
-    layout->names.emplace_back(trim_blanks(name));
+    layout->names.emplace_back(trim_blanks(row[i]));
     layout->shown.push_back(escaped(layout->names.back()));
   }
 
@@ -278,6 +293,10 @@ bool BookPass::header(const CsvRow& row) {
   if (options_.inverse) {
     if (!require(layout->x, "x") || !require(layout->y, "y")) return false;
   } else {
+    if (layout->chainage == kAbsent && layout->x != kAbsent && layout->y != kAbsent) {
+      return fatal("no column 'chainage' (the header has: " + all_names +
+                   "); to compute chainage, offset and side from x and y, give --inverse");
+    }
     if (!require(layout->chainage, "chainage") || !require(layout->offset, "offset") ||
         !require(layout->side, "side")) {
       return false;
@@ -362,8 +381,6 @@ bool BookPass::header(const CsvRow& row) {
 }
 
 bool BookPass::data_row(const CsvRow& row) {
-  // A line of nothing but blanks is no row.
-  if (row.size() == 1 && trim_blanks(row[0]).empty() && !row.cut(0)) return true;
   if (compute_row(row)) return true;
   return fail_row();
 }
@@ -377,10 +394,6 @@ void BookPass::report_field(const CsvRow& row, std::size_t index, std::string_vi
 }
 
 bool BookPass::read_field(const CsvRow& row, std::size_t index, double& value) {
-  if (row.cut(index)) {
-    report_field(row, index, "longer than 64 bytes");
-    return false;
-  }
   if (const char* problem = read_number(row[index], value)) {
     report_field(row, index, problem);
     return false;
@@ -393,7 +406,7 @@ bool BookPass::read_base_line(const CsvRow& row, BaseLine& base) {
   bool own_coordinates = false;
   if (layout.base_columns[0] != kAbsent) {
     for (const std::size_t index : layout.base_columns) {
-      own_coordinates = own_coordinates || row.cut(index) || !trim_blanks(row[index]).empty();
+      own_coordinates = own_coordinates || !trim_blanks(row[index]).empty();
     }
   }
   if (own_coordinates) {
@@ -414,10 +427,14 @@ bool BookPass::read_base_line(const CsvRow& row, BaseLine& base) {
 
   bool measured = false;
   const std::size_t length = layout.length;
-  if (length != kAbsent && (row.cut(length) || !trim_blanks(row[length]).empty())) {
+  if (length != kAbsent && !trim_blanks(row[length]).empty()) {
     if (!read_field(row, length, base.measuredLengthAB)) return false;
     if (base.measuredLengthAB == 0) {
       report_field(row, length, "zero-length base line");
+      return false;
+    }
+    if (const char* problem = length_problem(base.measuredLengthAB)) {
+      report_field(row, length, problem);
       return false;
     }
     measured = true;
@@ -446,20 +463,23 @@ void BookPass::check_length(const CsvRow& row, const BaseLine& base, double from
   Layout& layout = *layout_;
   if (!layout.checked.insert(key).second) return;
   if (layout.checked.size() > kRememberedBaseLines) layout.checked.clear();
+  if (!std::isfinite(from_coordinates)) return;  // the row fails with an overflow
   const Ext difference = std::fabs(static_cast<Ext>(base.measuredLengthAB) - from_coordinates);
   const Tolerance& tolerance = options_.tolerance;
   if (!(difference * tolerance.per > static_cast<Ext>(tolerance.difference) * from_coordinates)) {
     return;
   }
   const auto text = [](double value) { return std::string(format_shortest(value).view()); };
-  const double ratio = static_cast<double>(static_cast<Ext>(from_coordinates) / difference);
+  const auto fixed = [](double value, int decimals) {
+    return std::string(format_fixed(value, decimals).view());
+  };
   messages_.at_line(row.line(), "warning: base line A=(" + text(base.xA) + ", " + text(base.yA) +
                                     ") B=(" + text(base.xB) + ", " + text(base.yB) +
-                                    "): measured length " + text(base.measuredLengthAB) +
-                                    ", from the coordinates " +
-                                    std::string(format_fixed(from_coordinates, 3).view()) +
-                                    ", 1:" + std::string(format_fixed(ratio, 0).view()) +
-                                    " apart (tolerance " + tolerance.text + ")");
+                                    "): measured " + text(base.measuredLengthAB) +
+                                    ", from the coordinates " + fixed(from_coordinates, 3) +
+                                    ": " + fixed(static_cast<double>(difference), 3) +
+                                    " apart (1:" + misfit_ratio(from_coordinates, difference) +
+                                    ", tolerance " + tolerance.text + ")");
 }
 
 void BookPass::put_number(double value) {
@@ -467,61 +487,79 @@ void BookPass::put_number(double value) {
                              : format_fixed(value, options_.decimals).view());
 }
 
-bool BookPass::compute_row(const CsvRow& row) {
-  Layout& layout = *layout_;
-  if (row.size() != layout.field_count) {
-    messages_.at_line(row.line(), std::to_string(row.size()) + " fields where the header has " +
+bool BookPass::fields_fit(const CsvRow& row) {
+  const Layout& layout = *layout_;
+  if (row.size() != layout.field_count || row.too_many_fields()) {
+    const std::string count = row.too_many_fields() ? "more than " + std::to_string(kMaxFields)
+                                                    : std::to_string(row.size());
+    messages_.at_line(row.line(), count + " fields where the header has " +
                                       std::to_string(layout.field_count));
     return false;
   }
-  BaseLine base;
-  if (!read_base_line(row, base)) return false;
-
-  double x = 0;
-  double y = 0;
-  InversePoint station;
-  if (options_.inverse) {
-    if (!read_field(row, layout.x, x) || !read_field(row, layout.y, y)) return false;
-    const InverseResult result = compute_inverse_point(base, x, y);
-    if (result.trap) {
-      report(row, "chainage, offset", trap_text(result.trap->trap));
-      return false;
-    }
-    station = result.point;
-  } else {
-    if (!read_field(row, layout.chainage, station.chainage) ||
-        !read_field(row, layout.offset, station.offset)) {
-      return false;
-    }
-    if (row.cut(layout.side)) {
-      report_field(row, layout.side, "not left, right, l or r");
-      return false;
-    }
-    const auto side = read_side(row[layout.side]);
-    if (!side) {
-      report_field(row, layout.side, "not left, right, l or r");
-      return false;
-    }
-    station.side = *side;
-    const OffsetResult result =
-        compute_offset_point_from(layout.prepared, station.chainage, station.offset, *side);
-    if (result.trap) {
-      report(row, "x, y", trap_text(result.trap->trap));
-      return false;
-    }
-    x = result.point.xP;
-    y = result.point.yP;
-  }
-
-  // Every field is checked before the first byte of the row is written.
-  for (const auto& column : layout.output) {
-    if (!column.computed && row.cut(column.input)) {
-      report_field(row, column.input, "longer than the limit of a field or a row");
+  // The same limit for every column, whether the output shows it or not.
+  if (!row.any_cut()) return true;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (row.cut(i)) {
+      report_field(row, i, "longer than the limit of a field or a row");
       return false;
     }
   }
+  return true;
+}
+
+bool BookPass::compute_inverse(const CsvRow& row, const BaseLine& base, RowResult& result) {
+  const Layout& layout = *layout_;
+  if (!read_field(row, layout.x, result.x) || !read_field(row, layout.y, result.y)) return false;
+  const InverseResult computed = compute_inverse_point(base, result.x, result.y);
+  if (computed.trap) {
+    report(row, "chainage, offset", trap_text(computed.trap->trap));
+    return false;
+  }
+  result.station = computed.point;
+  if (!std::isfinite(result.station.chainage) || !std::isfinite(result.station.offset)) {
+    report(row, "chainage, offset", trap_text(fp::Trap::overflow));
+    return false;
+  }
+  return true;
+}
+
+bool BookPass::compute_forward(const CsvRow& row, RowResult& result) {
+  const Layout& layout = *layout_;
+  InversePoint& station = result.station;
+  if (!read_field(row, layout.chainage, station.chainage) ||
+      !read_field(row, layout.offset, station.offset)) {
+    return false;
+  }
+  const auto side = read_side(row[layout.side]);
+  if (!side) {
+    report_field(row, layout.side, "not left, right, l or r");
+    return false;
+  }
+  // The side says where the point lies; a sign as well would say it twice, or against it.
+  if (station.offset < 0) {
+    report_field(row, layout.offset, "negative where the side column gives the side");
+    return false;
+  }
+  station.side = *side;
+  const OffsetResult computed =
+      compute_offset_point_from(layout.prepared, station.chainage, station.offset, *side);
+  if (computed.trap) {
+    report(row, "x, y", trap_text(computed.trap->trap));
+    return false;
+  }
+  result.x = computed.point.xP;
+  result.y = computed.point.yP;
+  // Infinite measurements give infinite coordinates without a trap: no point to stake out.
+  if (!std::isfinite(result.x) || !std::isfinite(result.y)) {
+    report(row, "x, y", trap_text(fp::Trap::overflow));
+    return false;
+  }
+  return true;
+}
+
+void BookPass::write_row(const CsvRow& row, const RowResult& result) {
   bool first = true;
-  for (const auto& column : layout.output) {
+  for (const auto& column : layout_->output) {
     if (!first) out_.put(options_.delimiter);
     first = false;
     if (!column.computed) {
@@ -533,18 +571,30 @@ bool BookPass::compute_row(const CsvRow& row) {
       continue;
     }
     switch (column.what) {
-      case Computed::x: put_number(x); break;
-      case Computed::y: put_number(y); break;
-      case Computed::chainage: put_number(station.chainage); break;
-      case Computed::offset: put_number(station.offset); break;
-      case Computed::side: out_.put(station.side == Side::left ? "left" : "right"); break;
+      case Computed::x: put_number(result.x); break;
+      case Computed::y: put_number(result.y); break;
+      case Computed::chainage: put_number(result.station.chainage); break;
+      case Computed::offset: put_number(result.station.offset); break;
+      case Computed::side: out_.put(result.station.side == Side::left ? "left" : "right"); break;
     }
   }
   out_.put('\n');
+}
 
+bool BookPass::compute_row(const CsvRow& row) {
+  // Every field is checked before the first byte of the row is written.
+  if (!fields_fit(row)) return false;
+  BaseLine base;
+  if (!read_base_line(row, base)) return false;
+  RowResult result;
+  if (!(options_.inverse ? compute_inverse(row, base, result) : compute_forward(row, result))) {
+    return false;
+  }
+  write_row(row, result);
   if (observer_ != nullptr) {
+    const Layout& layout = *layout_;
     const std::string_view id = layout.point != kAbsent ? row[layout.point] : std::string_view();
-    observer_->point({id, row.line(), base, x, y});
+    observer_->point({id, row.line(), base, result.x, result.y});
   }
   return true;
 }

@@ -13,9 +13,15 @@
 #include "batch/byte_streams.h"
 #include "batch/csv_rows.h"
 #include "batch/options.h"
+#include "geometry/inverse_point.h"
 #include "geometry/offset_point.h"
 
 namespace offset_survey::batch {
+
+// Text from the book or the command line as a message shows it: control bytes written
+// \xhh, a backslash or a quote with a backslash before it, so that no byte can act on the
+// terminal or start a line of its own. "a'b\n" -> "a\'b\x0a"
+std::string escaped(std::string_view text);
 
 // Standard error: the messages of a run, each after the results written so far.
 class Messages {
@@ -81,7 +87,17 @@ class BookPass final : public RowSink {
   struct Layout;
   bool header(const CsvRow& row);
   bool data_row(const CsvRow& row);
+  // A row's computed values: x and y, and the chainage, offset and side.
+  struct RowResult {
+    double x = 0;
+    double y = 0;
+    InversePoint station;
+  };
   bool compute_row(const CsvRow& row);
+  bool fields_fit(const CsvRow& row);
+  bool compute_inverse(const CsvRow& row, const BaseLine& base, RowResult& result);
+  bool compute_forward(const CsvRow& row, RowResult& result);
+  void write_row(const CsvRow& row, const RowResult& result);
   bool read_base_line(const CsvRow& row, BaseLine& base);
   void check_length(const CsvRow& row, const BaseLine& base, double from_coordinates,
                     const BaseLineKey& key);

@@ -25,6 +25,7 @@ class BookInput {
   // view is valid until the next call.
   std::string_view read();
   int error() const { return error_; }
+  int fd() const { return fd_; }
 
  private:
   int fd_ = -1;
@@ -68,9 +69,18 @@ class ResultOutput {
   std::array<char, std::size_t{64} * 1024> buffer_{};
 };
 
+// Why `path` must not be replaced by a file this program writes, or nullptr when it may be
+// (also when it does not exist yet): "it is the field book" when it is the file open for
+// reading as `reading_fd` (the same device and inode, whatever the spelling), "it is not a
+// regular file" for a directory, a device or a pipe, "it is a symbolic link" for a link,
+// which a rename would replace, not follow.
+const char* replacement_refused(const std::string& path, int reading_fd);
+
 // A file written whole or not at all: the bytes go to a new file beside `path`, which takes
-// the place of `path` only at commit(). Until then `path` is untouched, and a replacement
-// that is never committed is removed, so that no run leaves a half-written file.
+// the place of `path` only at commit(), after they are on the disk. Until then `path` is
+// untouched; a replacement that is never committed is removed, also when SIGINT, SIGTERM or
+// SIGHUP ends the program (which then dies of that signal, as a shell expects), so that no
+// run leaves a half-written file. An existing file's permission bits are kept.
 class FileReplacement {
  public:
   // Creates the new file; error() tells whether that failed.

@@ -31,6 +31,16 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
   return true;
 }
 
+// The dialogue reads a missing significand ("-", ".", "+.", ".e5") as 0; a field book
+// writes "-" for "not measured", which must never become a point at chainage 0.
+bool has_significand_digit(std::string_view number) {
+  for (const char c : number) {
+    if (c == 'e' || c == 'E') return false;
+    if (c >= '0' && c <= '9') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view trim_blanks(std::string_view text) {
@@ -45,7 +55,7 @@ const char* read_number(std::string_view text, double& value) {
   if (number.empty()) return "empty";
   if (number.size() > kMaxNumberBytes) return "longer than 64 bytes";
   const RealValue read = read_real_number(number);
-  if (!read.valid) return "not a number";
+  if (!read.valid || !has_significand_digit(number)) return "not a number";
   if (read.trap) return "beyond the double range";
   value = read.value;
   return nullptr;
@@ -77,9 +87,18 @@ Parsed<BaseOption> read_base(std::string_view text) {
   }
   if (parts.size() == 5) {
     if (values[4] == 0) return std::string("zero-length base line: LENGTH is 0");
+    if (const char* problem = length_problem(values[4])) {
+      return "LENGTH is " + std::string(problem) + ": '" + std::string(parts[4]) + "'";
+    }
     base.measuredLengthAB = values[4];
   }
   return base;
+}
+
+const char* length_problem(double length) {
+  if (length < 0) return "negative";
+  if (std::isinf(length)) return "infinite";
+  return nullptr;
 }
 
 Parsed<Tolerance> read_tolerance(std::string_view text) {

@@ -33,6 +33,7 @@ struct Tolerance {
 
 struct Options {
   std::string input = "-";
+  bool input_given = false;  // FILE was on the command line, "-" included
   bool inverse = false;
   std::optional<BaseOption> base;
   char delimiter = ',';
@@ -49,14 +50,18 @@ using Parsed = std::variant<T, std::string>;  // the value, or what is wrong
 
 // A field or option text read as a real number by the dialogue's rules: the same grammar and
 // conversion, so the same text gives the same double; blanks (space, tab) around it are
-// allowed. Problems: "empty", "longer than 64 bytes", "not a number", "beyond the double
-// range".
+// allowed, and at most 64 bytes between them. Unlike the dialogue, a significand needs a
+// digit: "-", "." and ".e5" are not a number, never 0. Problems: "empty", "longer than 64
+// bytes", "not a number", "beyond the double range".
 Parsed<double> read_number(std::string_view text);
 // The same without building a message: nullptr and `value` set, or what is wrong.
 const char* read_number(std::string_view text, double& value);
 
-// "XA,YA,XB,YB[,LENGTH]". A and B must differ and LENGTH must not be 0.
+// "XA,YA,XB,YB[,LENGTH]". A and B must differ and LENGTH must be greater than 0 and finite.
 Parsed<BaseOption> read_base(std::string_view text);
+// What is wrong with a measured length other than being 0: "negative", "infinite", or
+// nullptr for none. (Zero has a message of its own: the base line has no length.)
+const char* length_problem(double length);
 // "A:B" with A >= 0 and B > 0, e.g. "1:1000".
 Parsed<Tolerance> read_tolerance(std::string_view text);
 // ",", ";", "tab" (or a tab character).

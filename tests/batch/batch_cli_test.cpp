@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -151,6 +152,24 @@ TEST(BatchBook, KeepsCsvFieldsAndLines) {
        "chainage,offset,side,x,y\n100,20,left,1076.00,2068.00\n",
        "",
        0},
+      {"a UTF-8 mark before a quoted header",
+       {kBase},
+       "\xEF\xBB\xBF\"chainage\",\"offset\",\"side\"\n100,20,left\n",
+       "chainage,offset,side,x,y\n100,20,left,1076.00,2068.00\n",
+       "",
+       0},
+      {"blank lines before the header and long blank lines are no rows",
+       {kBase},
+       " \n\t\nchainage,offset,side\n" + std::string(70000, ' ') + "\r\n100,20,left\n",
+       "chainage,offset,side,x,y\n100,20,left,1076.00,2068.00\n",
+       "",
+       0},
+      {"a number with blanks around it beyond 64 bytes, within the field's limit",
+       {kBase},
+       "chainage,offset,side\n" + std::string(2000, ' ') + "100,20,left\n",
+       "chainage,offset,side,x,y\n" + std::string(2000, ' ') + "100,20,left,1076.00,2068.00\n",
+       "",
+       0},
   });
 }
 
@@ -196,8 +215,8 @@ TEST(BatchBook, WarnsOnceWhereTheMeasuredLengthDisagrees) {
        {"--base=1000,2000,1300,2400,499"},
        "chainage,offset,side\n0,0,left\n0,0,right\n",
        "chainage,offset,side,x,y\n0,0,left,1000.00,2000.00\n0,0,right,1000.00,2000.00\n",
-       "<stdin>:2: warning: base line A=(1000, 2000) B=(1300, 2400): measured length 499, "
-       "from the coordinates 500.000, 1:500 apart (tolerance 1:1000)\n",
+       "<stdin>:2: warning: base line A=(1000, 2000) B=(1300, 2400): measured 499, "
+       "from the coordinates 500.000: 1.000 apart (1:500, tolerance 1:1000)\n",
        0},
       {"within a looser tolerance, no warning",
        {"--base=1000,2000,1300,2400,499", "--tolerance", "1:400"},
@@ -212,8 +231,21 @@ TEST(BatchBook, WarnsOnceWhereTheMeasuredLengthDisagrees) {
        "xa,ya,xb,yb,length,chainage,offset,side,x,y\n0,0,100,0,99,0,0,left,0.00,0.00\n"
        "0,0,100,0,99,0,0,left,0.00,0.00\n0,0,0,100,100,0,0,left,0.00,0.00\n"
        "0,0,100,0,99,0,0,left,0.00,0.00\n",
-       "<stdin>:2: warning: base line A=(0, 0) B=(100, 0): measured length 99, from the "
-       "coordinates 100.000, 1:100 apart (tolerance 1:1000)\n",
+       "<stdin>:2: warning: base line A=(0, 0) B=(100, 0): measured 99, from the "
+       "coordinates 100.000: 1.000 apart (1:100, tolerance 1:1000)\n",
+       0},
+      {"a gross misfit reads as gross",
+       {},
+       "xa,ya,xb,yb,length,chainage,offset,side\n0,0,100,0,1000,0,0,left\n"
+       "0,0,100,0,10.5,0,0,left\n0,0,100,0,50000.5,0,0,left\n",
+       "xa,ya,xb,yb,length,chainage,offset,side,x,y\n0,0,100,0,1000,0,0,left,0.00,0.00\n"
+       "0,0,100,0,10.5,0,0,left,0.00,0.00\n0,0,100,0,50000.5,0,0,left,0.00,0.00\n",
+       "<stdin>:2: warning: base line A=(0, 0) B=(100, 0): measured 1000, from the "
+       "coordinates 100.000: 900.000 apart (1:0.11, tolerance 1:1000)\n"
+       "<stdin>:3: warning: base line A=(0, 0) B=(100, 0): measured 10.5, from the "
+       "coordinates 100.000: 89.500 apart (1:1.1, tolerance 1:1000)\n"
+       "<stdin>:4: warning: base line A=(0, 0) B=(100, 0): measured 50000.5, from the "
+       "coordinates 100.000: 49900.500 apart (1:0.0020, tolerance 1:1000)\n",
        0},
   });
 }
@@ -234,6 +266,23 @@ TEST(BatchBook, ReportsBadRows) {
                "<stdin>:3: offset: not a number: '20m'\n"),
       stops_at("more than 64 bytes", "2,1" + std::string(64, '0') + ",20,left\n",
                "<stdin>:3: chainage: longer than 64 bytes: '1" + std::string(63, '0') + "...'\n"),
+      stops_at("no digit: a surveyor's 'not measured'", "2,-,20,left\n",
+               "<stdin>:3: chainage: not a number: '-'\n"),
+      stops_at("no digit: a point", "2,100,.,left\n", "<stdin>:3: offset: not a number: '.'\n"),
+      stops_at("no digit: a sign and a point", "2,+.,20,left\n",
+               "<stdin>:3: chainage: not a number: '+.'\n"),
+      stops_at("no digit before the exponent", "2,.e5,20,left\n",
+               "<stdin>:3: chainage: not a number: '.e5'\n"),
+      stops_at("a negative offset where the side column gives the side", "2,100,-20,left\n",
+               "<stdin>:3: offset: negative where the side column gives the side: '-20'\n"),
+      stops_at("a field beyond the limit, in a column the output leaves out too",
+               "2" + std::string(65536, ' ') + ",100,20,left\n",
+               "<stdin>:3: point: longer than the limit of a field or a row: '2" +
+                   std::string(63, ' ') + "...'\n"),
+      stops_at("more fields than a row may hold", "2" + std::string(2 * 4096, ',') + "\n",
+               "<stdin>:3: more than 4096 fields where the header has 4\n"),
+      stops_at("an infinite chainage gives no point", "2,1e5120,0,left\n",
+               "<stdin>:3: x, y: floating-point overflow\n"),
       stops_at("beyond the double range", "2,1e309,20,left\n",
                "<stdin>:3: chainage: beyond the double range: '1e309'\n"),
       stops_at("a typo in the side never mirrors a point", "2,100,20,lfet\n",
@@ -262,6 +311,19 @@ TEST(BatchBook, ReportsBadBaseLines) {
        "xa,ya,xb,yb,length,chainage,offset,side\n0,0,10,0,0,1,1,left\n",
        "xa,ya,xb,yb,length,chainage,offset,side,x,y\n",
        "<stdin>:2: length: zero-length base line: '0'\n",
+       1},
+      {"a negative or infinite measured length never mirrors or collapses the points",
+       {"--keep-going"},
+       "xa,ya,xb,yb,length,chainage,offset,side\n0,0,100,0,-100,1,1,left\n"
+       "0,0,100,0,1e5120,1,1,left\n",
+       "xa,ya,xb,yb,length,chainage,offset,side,x,y\n",
+       "<stdin>:2: length: negative: '-100'\n<stdin>:3: length: infinite: '1e5120'\n",
+       1},
+      {"inverse, an infinite coordinate",
+       {"--inverse", kBase},
+       "x,y\n1e5120,0\n",
+       "x,y,chainage,offset,side\n",
+       "<stdin>:2: chainage, offset: floating-point overflow\n",
        1},
       {"A and B the same point",
        {},
@@ -350,6 +412,19 @@ TEST(BatchBook, CannotRunWithoutWhatItNeeds) {
        "<stdin>:1: the column 'side' appears twice\n",
        2},
       {"an empty book", {kBase}, "", "", "<stdin>:1: no header: the book is empty\n", 2},
+      {"a book of blank lines is empty",
+       {kBase},
+       "  \n\t\r\n\n",
+       "",
+       "<stdin>:1: no header: the book is empty\n",
+       2},
+      {"a design file without --inverse",
+       {kBase},
+       "point,x,y\nP1,1100,2150\n",
+       "",
+       "<stdin>:1: no column 'chainage' (the header has: point, x, y); to compute chainage, "
+       "offset and side from x and y, give --inverse\n",
+       2},
       {"--columns names a column the output lacks",
        {kBase, "--columns", "point,z"},
        "point,chainage,offset,side\n",
@@ -362,6 +437,14 @@ TEST(BatchBook, CannotRunWithoutWhatItNeeds) {
        "",
        "",
        "offset-survey-batch: --base: YB not a number: 'x'\n",
+       2},
+      {"--base with no digit", {"--base=1,2,3,4,-"}, "", "",
+       "offset-survey-batch: --base: LENGTH not a number: '-'\n", 2},
+      {"--base with a negative length",
+       {"--base=1,2,3,4,-5"},
+       "",
+       "",
+       "offset-survey-batch: --base: LENGTH is negative: '-5'\n",
        2},
       {"--base with A equal to B",
        {"--base=1,2,1,2"},
@@ -393,6 +476,13 @@ TEST(BatchBook, CannotRunWithoutWhatItNeeds) {
        "",
        "offset-survey-batch: cannot read '/': Is a directory\n",
        2},
+      {"a file name with a line end and an escape byte is shown escaped",
+       {kBase, "/nonexistent/a\nb\x1b[2J.csv"},
+       "",
+       "",
+       "offset-survey-batch: cannot open '/nonexistent/a\\x0ab\\x1b[2J.csv': No such file or "
+       "directory\n",
+       2},
   });
 }
 
@@ -401,6 +491,13 @@ TEST(BatchCommandLine, HelpVersionAndUnknownOptions) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("offset-survey-batch [OPTIONS] [FILE]"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("--inverse"), std::string::npos);
+  EXPECT_NE(help.out.find("  --decimals N "), std::string::npos) << help.out;
+  // Plain words only: none of CLI11's notes on types and exclusions.
+  for (const char* note : {":INT", "Excludes", "[0 - 15]", "TEXT"}) {
+    EXPECT_EQ(help.out.find(note), std::string::npos) << note << " in\n" << help.out;
+  }
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_EQ(help.err, "");
 
   const ProgramRun version = run_batch({"--version"}, "");
@@ -419,6 +516,55 @@ TEST(BatchCommandLine, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(run.err.rfind("offset-survey-batch: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("Try 'offset-survey-batch --help'"), std::string::npos) << run.err;
   }
+}
+
+TEST(BatchCommandLine, AnUnknownOptionNamesTheClosestOne) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* first_line;
+  };
+  const Case cases[] = {
+      {{"--invers"}, "unknown option '--invers'; did you mean '--inverse'?"},
+      {{"--sketsh=a.svg", "book.csv"}, "unknown option '--sketsh'; did you mean '--sketch'?"},
+      {{"--Decimals", "3"}, "unknown option '--Decimals'; did you mean '--decimals'?"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-x"}, "unknown option '-x'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const ProgramRun run = run_batch(c.arguments, "");
+    EXPECT_EQ(run.err, std::string("offset-survey-batch: ") + c.first_line +
+                           "\nTry 'offset-survey-batch --help' for more information.\n");
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+// A script with an unset variable writes "--sketch= book.csv": the book must not become
+// the sketch's name, and nothing is read or written.
+TEST(BatchCommandLine, AnEmptySketchValueIsRefused) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--sketch=", "-"}, {"--sketch", "", "-"}}) {
+    const ProgramRun run = run_batch(arguments, "chainage,offset,side\n1,1,left\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "offset-survey-batch: --sketch: no file name\n");
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+// A person who starts the program without a file at a terminal is told what it waits for.
+TEST(BatchCommandLine, SaysItReadsATerminalUntilCtrlD) {
+  InteractiveRun run(Console::terminal, OFFSET_SURVEY_BATCH_BINARY, {kBase});
+  run.type("chainage,offset,side\r100,20,left\r\x04");
+  const ProgramRun end = run.finish();
+  EXPECT_EQ(end.err,
+            "offset-survey-batch: reading the field book from standard input; end it with "
+            "Ctrl-D. 'offset-survey-batch --help' shows how to give a file and the options.\n");
+  EXPECT_EQ(end.out, "chainage,offset,side,x,y\n100,20,left,1076.00,2068.00\n");
+  EXPECT_EQ(end.status, 0);
+
+  InteractiveRun named(Console::terminal, OFFSET_SURVEY_BATCH_BINARY, {kBase, "-"});
+  named.type("chainage,offset,side\r\x04");
+  EXPECT_EQ(named.finish().err, "");
 }
 
 TEST(BatchOutput, AFailedWriteIsOneMessageAndStatus2) {
@@ -451,9 +597,9 @@ TEST(BatchOutput, EachRowIsWrittenAsSoonAsItIsComplete) {
   EXPECT_EQ(end.status, 0);
 }
 
-// `... | head`: a reader that went away ends the run at once with one message and status 2,
-// not with SIGPIPE.
-TEST(BatchOutput, AReaderThatWentAwayIsOneMessageAndStatus2) {
+// `... | head`: a reader that went away ends the run at once, quietly (nobody is left to read
+// why), with status 2, not with SIGPIPE.
+TEST(BatchOutput, AReaderThatWentAwayEndsTheRunQuietlyWithStatus2) {
   RunOptions options;
   options.binary = OFFSET_SURVEY_BATCH_BINARY;
   options.arguments = {kBase};
@@ -470,7 +616,7 @@ TEST(BatchOutput, AReaderThatWentAwayIsOneMessageAndStatus2) {
   };
   const ProgramRun run = run_program(options);
   EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.err, "offset-survey-batch: standard output: Broken pipe\n");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 2);
 }
 

@@ -145,9 +145,11 @@ Base survey_base(Draw& draw, int count) {
   return base;
 }
 
-// Anything the arithmetic can take without overflow: coordinates, lengths and distances
-// from 10^-8 to 10^20 of either sign, results up to about 10^43 (written in exponent form
-// from 2^120 on), a measured length that has little to do with the coordinates', zeros.
+// Anything the arithmetic can take without overflow: coordinates and chainages from 10^-8 to
+// 10^20 of either sign, offsets of that size, results up to about 10^43 (written in exponent
+// form from 2^120 on), a measured length that has little to do with the coordinates', zeros.
+// Lengths and offsets are not negative: the field-book program refuses those (the side says
+// where a point lies), where the dialogue mirrors the point.
 Base wild_base(Draw& draw, int count) {
   const auto coordinate = [&] { return draw.chance(0.05) ? 0.0 : draw.decades(-8, 20, true); };
   Base base{number_text(coordinate(), draw),
@@ -158,11 +160,13 @@ Base wild_base(Draw& draw, int count) {
             {}};
   // The measured length must not be 0, or read as 0: that is an error in both programs.
   do {
-    base.length = number_text(draw.decades(-3, 12, true), draw);
+    base.length = number_text(draw.decades(-3, 12, false), draw);
   } while (!has_nonzero_digit(base.length));
   for (int i = 0; i < count; ++i) {
-    const auto distance = [&] { return draw.chance(0.05) ? 0.0 : draw.decades(-8, 20, true); };
-    base.points.push_back({number_text(distance(), draw), number_text(distance(), draw),
+    const auto distance = [&](bool sign) {
+      return draw.chance(0.05) ? 0.0 : draw.decades(-8, 20, sign);
+    };
+    base.points.push_back({number_text(distance(true), draw), number_text(distance(false), draw),
                            kSides[static_cast<std::size_t>(draw.below(9))]});
   }
   return base;
