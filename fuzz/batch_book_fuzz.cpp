@@ -22,15 +22,15 @@
 namespace offset_survey::fuzz::batch_book_target {
 
 // The lines where the book's data rows start, as the splitter sees them: every row after
-// the header but the blank ones, and every malformed one.
+// the header but the blank ones (which come before the header too), and every malformed one.
 class DataRows final : public batch::RowSink {
  public:
   bool row(const batch::CsvRow& row) override {
+    if (row.blank()) return true;
     if (!seen_header_) {
       seen_header_ = true;
       return true;
     }
-    if (row.size() == 1 && !row.cut(0) && batch::trim_blanks(row[0]).empty()) return true;
     lines.push_back(row.line());
     return true;
   }
