@@ -401,5 +401,93 @@ TEST(Sketch, ReadmePictureIsWhatTheProgramDraws) {
          "  build/offset-survey-batch --sketch docs/field-book.svg book.csv";
 }
 
+// The sketch never takes the place of what it must not: the book (under any name, or as
+// standard input), a symbolic link, a directory or a device. Each is refused before the
+// book is read, with nothing written and the target as it was.
+TEST(SketchFile, RefusesTargetsItMustNotReplace) {
+  const TempFolder folder;
+  const std::string book = folder / "book.csv";
+  const std::string book_text = "chainage,offset,side\n10,5,left\n";
+  write_file(book, book_text);
+  ASSERT_EQ(::link(book.c_str(), (folder / "hard.csv").c_str()), 0);
+  write_file(folder / "old.svg", "the old sketch");
+  fs::create_symlink(folder / "old.svg", folder / "link.svg");
+  fs::create_directory(folder / "plans");
+
+  struct Case {
+    const char* what;
+    std::string sketch;
+    bool book_on_stdin;
+    std::string refused;
+  };
+  const std::string same = "it is the field book";
+  const Case cases[] = {
+      {"the book", book, false, same},
+      {"the book by another spelling", folder / "plans/../book.csv", false, same},
+      {"a hard link to the book", folder / "hard.csv", false, same},
+      {"the file standard input reads", book, true, same},
+      {"a symbolic link", folder / "link.svg", false, "it is a symbolic link"},
+      {"a directory", folder / "plans", false, "it is not a regular file"},
+      {"a device", "/dev/null", false, "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.binary = OFFSET_SURVEY_BATCH_BINARY;
+    options.arguments = {"--base=0,0,100,0", "--sketch=" + c.sketch};
+    if (c.book_on_stdin) {
+      options.stdin_path = book;
+    } else {
+      options.arguments.push_back(book);
+    }
+    const ProgramRun run = run_program(options);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "offset-survey-batch: --sketch: will not write over '" + c.sketch +
+                           "': " + c.refused + "\n");
+    EXPECT_EQ(run.status, 2);
+  }
+  EXPECT_EQ(read_file(book), book_text);
+  EXPECT_TRUE(fs::is_symlink(folder / "link.svg"));
+  EXPECT_EQ(read_file(folder / "old.svg"), "the old sketch");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 5);
+}
+
+TEST(SketchFile, ASketchWrittenAnewKeepsItsPermissionBits) {
+  const TempFolder folder;
+  const std::string plan = folder / "plan.svg";
+  write_file(plan, "the old sketch");
+  fs::permissions(plan, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const ProgramRun run =
+      run_batch({"--base=0,0,100,0", "--sketch=" + plan}, "chainage,offset,side\n10,5,left\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(read_file(plan), "the old sketch");
+  EXPECT_EQ(fs::status(plan).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// `tail -f book.csv | offset-survey-batch --sketch plan.svg` always ends by a signal: the
+// unfinished sketch is removed, the old one stays, and the program dies of that signal, as a
+// shell expects (status 128 + N).
+TEST(SketchFile, ASignalLeavesTheOldSketchAndNothingBesideIt) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const TempFolder folder;
+    const std::string plan = folder / "plan.svg";
+    write_file(plan, "the old sketch");
+    InteractiveRun run(Console::pipes, OFFSET_SURVEY_BATCH_BINARY,
+                       {"--base=0,0,100,0", "--sketch=" + plan});
+    run.type("chainage,offset,side\n10,5,left\n");
+    const std::string first = "chainage,offset,side,x,y\n10,5,left,10.00,-5.00\n";
+    ASSERT_EQ(run.output_until(first.size()), first);
+    ASSERT_EQ(::kill(run.pid(), signal), 0);
+    const ProgramRun end = run.finish();
+    EXPECT_EQ(end.signal, signal);
+    EXPECT_EQ(end.err, "");
+    EXPECT_EQ(read_file(plan), "the old sketch");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+  }
+}
+
 }  // namespace
 }  // namespace offset_survey::testing
