@@ -46,7 +46,7 @@ class LibcsvReader {
   std::string cut_head_;            // the first bytes of that field
   bool row_started_ = false;
   bool skipping_line_ = false;  // after malformed quoting: up to the next LF
-  bool started_ = false;         // a first byte has been fed
+  bool started_ = false;        // a first byte has been fed
 };
 
 }  // namespace offset_survey::fuzz

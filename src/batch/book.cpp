@@ -476,8 +476,8 @@ void BookPass::check_length(const CsvRow& row, const BaseLine& base, double from
   messages_.at_line(row.line(), "warning: base line A=(" + text(base.xA) + ", " + text(base.yA) +
                                     ") B=(" + text(base.xB) + ", " + text(base.yB) +
                                     "): measured " + text(base.measuredLengthAB) +
-                                    ", from the coordinates " + fixed(from_coordinates, 3) +
-                                    ": " + fixed(static_cast<double>(difference), 3) +
+                                    ", from the coordinates " + fixed(from_coordinates, 3) + ": " +
+                                    fixed(static_cast<double>(difference), 3) +
                                     " apart (1:" + misfit_ratio(from_coordinates, difference) +
                                     ", tolerance " + tolerance.text + ")");
 }
@@ -492,8 +492,8 @@ bool BookPass::fields_fit(const CsvRow& row) {
   if (row.size() != layout.field_count || row.too_many_fields()) {
     const std::string count = row.too_many_fields() ? "more than " + std::to_string(kMaxFields)
                                                     : std::to_string(row.size());
-    messages_.at_line(row.line(), count + " fields where the header has " +
-                                      std::to_string(layout.field_count));
+    messages_.at_line(row.line(),
+                      count + " fields where the header has " + std::to_string(layout.field_count));
     return false;
   }
   // The same limit for every column, whether the output shows it or not.

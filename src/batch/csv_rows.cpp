@@ -77,8 +77,7 @@ void CsvReader::end_field() {
   std::string& bytes = row_.bytes();
   bool blank_beyond = false;
   if (cut) {
-    const std::string_view dropped =
-        std::string_view(bytes).substr(field_begin_ + kCutHeadBytes);
+    const std::string_view dropped = std::string_view(bytes).substr(field_begin_ + kCutHeadBytes);
     blank_beyond = field_blank_beyond_ && all_blank(dropped);
     bytes.resize(field_begin_ + kCutHeadBytes);
   }

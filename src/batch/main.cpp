@@ -120,8 +120,8 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& options) {
   app.get_formatter()->column_width(32);
   std::optional<std::string> unknown;
   app.failure_message([&](const CLI::App*, const CLI::Error& error) {
-    return std::string(kProgram) + ": " + unknown.value_or(error.what()) + "\nTry '" +
-           kProgram + " --help' for more information.\n";
+    return std::string(kProgram) + ": " + unknown.value_or(error.what()) + "\nTry '" + kProgram +
+           " --help' for more information.\n";
   });
 
   std::string base;
@@ -205,8 +205,8 @@ std::string sketch_title(const std::string& input) {
 // A person who typed the command without a file sees why nothing happens.
 void say_where_the_book_comes_from(const Options& options) {
   if (options.input_given || ::isatty(STDIN_FILENO) != 1) return;
-  say(std::string("reading the field book from standard input; end it with Ctrl-D. '") +
-      kProgram + " --help' shows how to give a file and the options.");
+  say(std::string("reading the field book from standard input; end it with Ctrl-D. '") + kProgram +
+      " --help' shows how to give a file and the options.");
 }
 
 // What a run writes stops quietly when its reader has gone (`... | head`): nobody is left
