@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "batch/sketch.h"
+#include "batch/sketch_text.h"
 
 namespace offset_survey::batch {
 namespace {
