@@ -176,6 +176,12 @@ Ext reach_along(Ext nx, Ext ny, Ext width, Ext font_size) {
          std::abs(ny) * (kTextAscent + kTextDescent) * font_size / 2;
 }
 
+// How far a base line's cells reach from its middle: half its stroke and a half unit of
+// room. A text's box this far off, with a unit for the cells and a diagonal's half more,
+// meets none of them.
+constexpr Ext kLineReach = 1.5L;
+constexpr Ext kClearOfLine = kLineReach + 3;
+
 void occupy_plan(OccupancyGrid& grid, const View& view, const std::vector<PlanLine>& lines,
                  const std::deque<PlanPoint>& points, RoundLength interval, Ext radius) {
   grid.occupy({0, 0, view.width, kHeader});
@@ -187,7 +193,7 @@ void occupy_plan(OccupancyGrid& grid, const View& view, const std::vector<PlanLi
     Ext y1 = 0;
     along(line, line.t_min, x0, y0);
     along(line, line.t_max, x1, y1);
-    grid.occupy_segment(view.sx(y0), view.sy(x0), view.sx(y1), view.sy(x1), 1.5L);
+    grid.occupy_segment(view.sx(y0), view.sy(x0), view.sx(y1), view.sy(x1), kLineReach);
     const LineOnPage page = on_page(view, line);
     for (const Tick& tick : ticks(view, line, interval)) {
       const Ext reach = tick.k % kMajorTickEvery == 0 ? kMajorTickReach : kTickReach;
@@ -221,10 +227,10 @@ std::vector<PlacedText> place_letters(OccupancyGrid& grid, const View& view,
     // Inside the line, so that of two lines that share an end each letter is by its own.
     const Ext inset = std::min<Ext>(8, page.length / 2);
     letters.push_back({beside(grid, page.ax + inset * page.ux, page.ay + inset * page.uy, page.nx,
-                              page.ny, 3, width, kLetterFontSize),
+                              page.ny, kClearOfLine, width, kLetterFontSize),
                        "A"});
     letters.push_back({beside(grid, page.bx - inset * page.ux, page.by - inset * page.uy, page.nx,
-                              page.ny, 3, width, kLetterFontSize),
+                              page.ny, kClearOfLine, width, kLetterFontSize),
                        "B"});
   }
   return letters;

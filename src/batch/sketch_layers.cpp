@@ -29,14 +29,14 @@ void backing(SvgWriter& svg, const PlacedText& text, Ext font_size) {
       << "\" height=\"" << box.bottom - box.top << "\"/>\n";
 }
 
-void placed_texts(SvgWriter& svg, const std::vector<PlacedText>& texts, Ext font_size,
-                  std::string_view font) {
+void placed_texts(SvgWriter& svg, const std::vector<PlacedText>& texts, std::string_view kind,
+                  Ext font_size, std::string_view font) {
   svg << "<g fill=\"#ffffff\" fill-opacity=\"" << kTextBackingOpacity << "\">\n";
   for (const PlacedText& text : texts) backing(svg, text, font_size);
   svg << "</g>\n<g font-family=\"sans-serif\" " << font << " fill=\"#333333\">\n";
   for (const PlacedText& text : texts) {
-    svg << "<text x=\"" << text.at.x << "\" y=\"" << text.at.baseline << "\">" << text.text
-        << "</text>\n";
+    svg << "<text class=\"" << kind << "\" x=\"" << text.at.x << "\" y=\"" << text.at.baseline
+        << "\">" << text.text << "</text>\n";
   }
   svg << "</g>\n";
 }
@@ -140,7 +140,14 @@ void draw_markers(SvgWriter& svg, const View& view, std::size_t lines,
 }
 
 void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines) {
-  svg << "<g fill=\"none\" stroke=\"#333333\">\n";
+  // A light band under each line, so that it shows over a crowd of markers.
+  svg << "<g fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.5\" stroke-width=\"3.5\">\n";
+  for (const PlanLine& line : lines) {
+    const LineOnPage page = on_page(view, line);
+    svg << "<path d=\"M" << page.ax << ' ' << page.ay << 'L' << page.bx << ' ' << page.by
+        << "\"/>\n";
+  }
+  svg << "</g>\n<g fill=\"none\" stroke=\"#333333\">\n";
   for (const PlanLine& line : lines) {
     const LineOnPage page = on_page(view, line);
     svg << "<path d=\"M" << page.ax << ' ' << page.ay << 'L' << page.bx << ' ' << page.by
@@ -184,11 +191,11 @@ void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& l
 }
 
 void draw_letters(SvgWriter& svg, const std::vector<PlacedText>& letters) {
-  placed_texts(svg, letters, kLetterFontSize, "font-size=\"12\" font-weight=\"bold\"");
+  placed_texts(svg, letters, "end", kLetterFontSize, "font-size=\"12\" font-weight=\"bold\"");
 }
 
 void draw_chainages(SvgWriter& svg, const std::vector<PlacedText>& chainages) {
-  placed_texts(svg, chainages, kChainageFontSize, "font-size=\"10\"");
+  placed_texts(svg, chainages, "chainage", kChainageFontSize, "font-size=\"10\"");
 }
 
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids) {

@@ -77,6 +77,7 @@ void draw_markers(SvgWriter& svg, const View& view, std::size_t lines,
 void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines);
 void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
                 RoundLength interval);
+// The letters, class "end", and the chainages, class "chainage", each on a light box.
 void draw_letters(SvgWriter& svg, const std::vector<PlacedText>& letters);
 void draw_chainages(SvgWriter& svg, const std::vector<PlacedText>& chainages);
 // Each placed label, class "label", its x and y the start of its baseline.

@@ -53,7 +53,7 @@ std::string coordinate_text(double value);
 
 // How wide `xml` (XML character data as xml_text writes it) is drawn in the sans-serif
 // font at `font_size`, in the same units, estimated no narrower than DejaVu Sans draws it:
-// ASCII by each character's advance, anything else as 1.25 em. "Wol" at 10 -> 23.1.
+// ASCII by each character's advance, anything else as 1.25 em. "Wol" at 10 -> 18.79.
 Ext text_width(std::string_view xml, Ext font_size);
 
 // How far the drawn text of that font reaches above and below its baseline, in em: the
