@@ -1,8 +1,9 @@
 // The sketch of a field book: an SVG plan of its base lines and computed points, drawn as a
 // survey plan is, north up, so that a point on the wrong side or a mistyped chainage shows at
-// a glance. It keeps what it draws (about 24 bytes a point, ids while labels are drawn) and
-// writes the file only at the end, each label where it covers no other text, marker or
-// base line; every text from the book is made safe XML first.
+// a glance. It keeps what it draws (about 24 bytes a point, ids while labels are drawn, and
+// 8 bytes a point more while they are placed) and writes the file only at the end, each
+// label where it covers no other text, marker or base line; every text from the book is
+// made safe XML first.
 #ifndef OFFSET_SURVEY_BATCH_SKETCH_H
 #define OFFSET_SURVEY_BATCH_SKETCH_H
 

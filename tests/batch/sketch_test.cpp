@@ -100,7 +100,7 @@ ProgramRun run_batch(std::vector<std::string> arguments, std::string input = {})
 
 #define REQUIRE_TOOL(variable, name, package)                                         \
   const std::string variable = find_tool(name);                                       \
-  if (variable.empty()) {                                                             \
+  if ((variable).empty()) {                                                           \
     GTEST_SKIP() << name " is not installed (Debian package " package "); CI has it"; \
   }
 
@@ -589,8 +589,8 @@ TEST(Sketch, NoLabelCoversAnotherOrAMarkerOrABaseLine) {
   EXPECT_EQ(labels.size() + left_out(svg), 5000u);
   EXPECT_GT(labels.size(), 50u) << "the labels with room around the crowd are placed";
 
-  std::vector<Box> boxes;
-  for (const SvgText& label : labels) boxes.push_back(label_box(label));
+  std::vector<Box> boxes(labels.size());
+  std::transform(labels.begin(), labels.end(), boxes.begin(), label_box);
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     SCOPED_TRACE(labels[i].text);
     for (std::size_t j = i + 1; j < boxes.size(); ++j) {
@@ -752,8 +752,9 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
          ASSERT_EQ(texts.size(), 14u);  // a heading, 12 base lines, and the rest
          for (int i = 0; i < 12; ++i) {
            const std::string y = std::to_string(100 * i);
-           EXPECT_EQ(texts[static_cast<std::size_t>(i) + 1],
-                     "L" + std::to_string(i) + ": A (0, " + y + "), B (50, " + y + ")");
+           std::string entry = "L" + std::to_string(i);
+           entry.append(": A (0, ").append(y).append("), B (50, ").append(y).append(")");
+           EXPECT_EQ(texts[static_cast<std::size_t>(i) + 1], entry);
          }
          EXPECT_EQ(texts.back(), "and 2 more");
          const auto legend = svg.find("<g id=\"legend\"");
