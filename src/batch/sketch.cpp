@@ -130,7 +130,7 @@ void Sketch::write(ResultOutput& out) const {
     if (labels) {
       draw_ticks(svg, view, lines_, interval);
       draw_letters(svg, texts.letters);
-      draw_chainages(svg, texts.chainages);
+      draw_chainages(svg, texts.chainages, interval);
       draw_labels(svg, texts.labels, ids());
     }
     draw_scale_bar(svg, view);

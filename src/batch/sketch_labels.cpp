@@ -105,21 +105,29 @@ void OccupancyGrid::occupy(const Box& box) {
 }
 
 void OccupancyGrid::occupy_segment(Ext x0, Ext y0, Ext x1, Ext y1, Ext half_width) {
-  // Samples at most one unit apart along each axis: every point of the segment is within
-  // half a unit of a sample along each axis, so a square of half_width + 1/2 around each
-  // sample covers the stroke. A segment reaching beyond the grid costs no more than one
-  // across it.
-  const Ext longest = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-  const Ext most = static_cast<Ext>(2 * (columns_ + rows_));
-  const Ext steps = std::ceil(std::min(longest, most));
-  if (!(steps >= 0)) return;
-  const Ext reach = half_width + 0.5L;
-  const auto count = static_cast<std::size_t>(steps);
-  for (std::size_t i = 0; i <= count; ++i) {
-    const Ext t = count == 0 ? 0 : static_cast<Ext>(i) / steps;
-    const Ext x = x0 + t * (x1 - x0);
-    const Ext y = y0 + t * (y1 - y0);
-    occupy({x - reach, y - reach, x + reach, y + reach});
+  // Row by row: the segment drawn with a square brush of half_width, a superset of its
+  // stroke, meets row R (R <= y < R + 1) where the segment lies within half_width of the
+  // row, that is for t where y0 + t·dy is in [R - half_width, R + 1 + half_width]; there it
+  // spans the x of those t, half_width more to each side. A row costs a word or two for
+  // each 64 units of its span, so a long line costs little.
+  const Ext dx = x1 - x0;
+  const Ext dy = y1 - y0;
+  const std::size_t first = cell(std::min(y0, y1) - half_width, rows_, false);
+  const std::size_t last = cell(std::max(y0, y1) + half_width, rows_, true);
+  for (std::size_t row = first; row < last; ++row) {
+    Ext t_begin = 0;
+    Ext t_end = 1;
+    if (dy != 0) {
+      const Ext t_top = (static_cast<Ext>(row) - half_width - y0) / dy;
+      const Ext t_bottom = (static_cast<Ext>(row) + 1 + half_width - y0) / dy;
+      t_begin = std::max<Ext>(0, std::min(t_top, t_bottom));
+      t_end = std::min<Ext>(1, std::max(t_top, t_bottom));
+      if (!(t_begin <= t_end)) continue;
+    }
+    const Ext xa = x0 + t_begin * dx;
+    const Ext xb = x0 + t_end * dx;
+    occupy({std::min(xa, xb) - half_width, static_cast<Ext>(row), std::max(xa, xb) + half_width,
+            static_cast<Ext>(row) + 1});
   }
 }
 
@@ -186,6 +194,7 @@ void occupy_plan(OccupancyGrid& grid, const View& view, const std::vector<PlanLi
                  const std::deque<PlanPoint>& points, RoundLength interval, Ext radius) {
   grid.occupy({0, 0, view.width, kHeader});
   grid.occupy({0, view.plan_bottom, view.width, view.height});
+  const Ext every = interval.value();
   for (const PlanLine& line : lines) {
     Ext x0 = 0;
     Ext y0 = 0;
@@ -195,7 +204,7 @@ void occupy_plan(OccupancyGrid& grid, const View& view, const std::vector<PlanLi
     along(line, line.t_max, x1, y1);
     grid.occupy_segment(view.sx(y0), view.sy(x0), view.sx(y1), view.sy(x1), kLineReach);
     const LineOnPage page = on_page(view, line);
-    for (const Tick& tick : ticks(view, line, interval)) {
+    for (const Tick& tick : ticks(page, line, every)) {
       const Ext reach = tick.k % kMajorTickEvery == 0 ? kMajorTickReach : kTickReach;
       grid.occupy_segment(tick.sx - reach * page.nx, tick.sy - reach * page.ny,
                           tick.sx + reach * page.nx, tick.sy + reach * page.ny, 0.5L);
@@ -218,42 +227,54 @@ TextAt beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap, Ext 
   return place_text(grid, places, width, font_size);
 }
 
-std::vector<PlacedText> place_letters(OccupancyGrid& grid, const View& view,
-                                      const std::vector<PlanLine>& lines) {
-  std::vector<PlacedText> letters;
+NameAt name_at(TextAt at, int what) {
+  return {static_cast<float>(at.x), static_cast<float>(at.baseline), what};
+}
+
+std::vector<NameAt> place_letters(OccupancyGrid& grid, const View& view,
+                                  const std::vector<PlanLine>& lines) {
+  std::vector<NameAt> letters;
+  letters.reserve(2 * lines.size());
   const Ext width = kLetterWidth * kLetterFontSize;
   for (const PlanLine& line : lines) {
     const LineOnPage page = on_page(view, line);
     // Inside the line, so that of two lines that share an end each letter is by its own.
     const Ext inset = std::min<Ext>(8, page.length / 2);
-    letters.push_back({beside(grid, page.ax + inset * page.ux, page.ay + inset * page.uy, page.nx,
-                              page.ny, kClearOfLine, width, kLetterFontSize),
-                       "A"});
-    letters.push_back({beside(grid, page.bx - inset * page.ux, page.by - inset * page.uy, page.nx,
-                              page.ny, kClearOfLine, width, kLetterFontSize),
-                       "B"});
+    letters.push_back(name_at(beside(grid, page.ax + inset * page.ux, page.ay + inset * page.uy,
+                                     page.nx, page.ny, kClearOfLine, width, kLetterFontSize),
+                              0));
+    letters.push_back(name_at(beside(grid, page.bx - inset * page.ux, page.by - inset * page.uy,
+                                     page.nx, page.ny, kClearOfLine, width, kLetterFontSize),
+                              1));
   }
   return letters;
 }
 
-std::vector<PlacedText> place_chainages(OccupancyGrid& grid, const View& view,
-                                        const std::vector<PlanLine>& lines, RoundLength interval) {
-  std::vector<PlacedText> chainages;
+std::vector<NameAt> place_chainages(OccupancyGrid& grid, const View& view,
+                                    const std::vector<PlanLine>& lines, RoundLength interval) {
+  std::vector<NameAt> chainages;
+  const Ext every = interval.value();
   for (const PlanLine& line : lines) {
     const LineOnPage page = on_page(view, line);
-    for (const Tick& tick : ticks(view, line, interval)) {
+    for (const Tick& tick : ticks(page, line, every)) {
       if (tick.k % kMajorTickEvery != 0) continue;
-      std::string text = length_text(interval.times(tick.k));
-      const Ext width = text_width(text, kChainageFontSize);
-      const TextAt at = beside(grid, tick.sx, tick.sy, page.nx, page.ny, kMajorTickReach + 2, width,
-                               kChainageFontSize);
-      chainages.push_back({at, std::move(text)});
+      const Ext width = text_width(length_text(interval.times(tick.k)), kChainageFontSize);
+      const TextAt at =
+          beside(grid, tick.sx, tick.sy, page.nx, page.ny,
+                 kMajorTickReach + kClearOfLine - kLineReach, width, kChainageFontSize);
+      chainages.push_back(name_at(at, tick.k));
     }
   }
   return chainages;
 }
 
 }  // namespace
+
+std::string_view letter_text(const NameAt& letter) { return letter.what == 0 ? "A" : "B"; }
+
+std::string chainage_text(const NameAt& chainage, RoundLength interval) {
+  return length_text(interval.times(chainage.what));
+}
 
 Ext label_reach(IdList ids, Ext radius) {
   Ext widest = 0;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/sketch_text.h"
@@ -85,10 +86,16 @@ inline constexpr Ext kLetterFontSize = 12;
 inline constexpr Ext kLetterWidth = 0.8L;  // in em: the bold A and B
 inline constexpr Ext kChainageFontSize = 10;
 
-struct PlacedText {
-  TextAt at;
-  std::string text;
+// A text that names a base line: where it is drawn, and what it says as a small number,
+// so that each takes 12 bytes in a book of as many base lines as points: for a letter 0
+// (A) or 1 (B), for a chainage its tick's k.
+struct NameAt {
+  float x = 0;
+  float baseline = 0;
+  int what = 0;
 };
+std::string_view letter_text(const NameAt& letter);
+std::string chainage_text(const NameAt& chainage, RoundLength interval);
 
 // Where a point's label is drawn, in whole units (exact in a float); x is NaN for a label
 // left out. Small, so that 100,000 of them take 800 KB.
@@ -99,10 +106,10 @@ struct LabelAt {
 };
 
 struct Annotations {
-  std::vector<PlacedText> letters;    // A and B of each base line
-  std::vector<PlacedText> chainages;  // at the major ticks
-  std::vector<LabelAt> labels;        // one for each point, in the book's order
-  std::size_t left_out = 0;           // labels with no room
+  std::vector<NameAt> letters;    // A and B of each base line
+  std::vector<NameAt> chainages;  // at the major ticks
+  std::vector<LabelAt> labels;    // one for each point, in the book's order
+  std::size_t left_out = 0;       // labels with no room
 };
 
 // How far from a marker's centre its label may reach sideways: room enough at the page's

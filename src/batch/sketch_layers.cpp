@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace offset_survey::batch {
 
@@ -22,21 +23,22 @@ constexpr std::string_view kLegendHeading = "base lines: first point, A (x, y), 
 
 constexpr Ext kTextBackingOpacity = 0.8L;
 
-// A white box under a text, so that it reads over markers and lines.
-void backing(SvgWriter& svg, const PlacedText& text, Ext font_size) {
-  const Box box = text_box(text.at, text_width(text.text, font_size), font_size);
-  svg << "<rect x=\"" << box.left << "\" y=\"" << box.top << "\" width=\"" << box.right - box.left
-      << "\" height=\"" << box.bottom - box.top << "\"/>\n";
-}
-
-void placed_texts(SvgWriter& svg, const std::vector<PlacedText>& texts, std::string_view kind,
-                  Ext font_size, std::string_view font) {
+// Texts that name the base lines, each on a light box so that it reads over markers and
+// lines, the box as text_box reckons it.
+template <class TextOf>
+void named_texts(SvgWriter& svg, const std::vector<NameAt>& texts, std::string_view kind,
+                 Ext font_size, std::string_view font, const TextOf& text_of) {
+  if (texts.empty()) return;
   svg << "<g fill=\"#ffffff\" fill-opacity=\"" << kTextBackingOpacity << "\">\n";
-  for (const PlacedText& text : texts) backing(svg, text, font_size);
+  for (const NameAt& text : texts) {
+    const Box box = text_box({text.x, text.baseline}, text_of(text).second, font_size);
+    svg << "<rect x=\"" << box.left << "\" y=\"" << box.top << "\" width=\"" << box.right - box.left
+        << "\" height=\"" << box.bottom - box.top << "\"/>\n";
+  }
   svg << "</g>\n<g font-family=\"sans-serif\" " << font << " fill=\"#333333\">\n";
-  for (const PlacedText& text : texts) {
-    svg << "<text class=\"" << kind << "\" x=\"" << text.at.x << "\" y=\"" << text.at.baseline
-        << "\">" << text.text << "</text>\n";
+  for (const NameAt& text : texts) {
+    svg << "<text class=\"" << kind << "\" x=\"" << static_cast<Ext>(text.x) << "\" y=\""
+        << static_cast<Ext>(text.baseline) << "\">" << text_of(text).first << "</text>\n";
   }
   svg << "</g>\n";
 }
@@ -175,10 +177,11 @@ void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLin
 void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
                 RoundLength interval) {
   svg << "<g fill=\"none\" stroke=\"#333333\">\n";
+  const Ext every = interval.value();
   for (const PlanLine& line : lines) {
     const LineOnPage page = on_page(view, line);
-    const std::vector<Tick> all = ticks(view, line, interval);
-    if (all.empty()) continue;
+    const Ticks all = ticks(page, line, every);
+    if (all.count == 0) continue;
     svg << "<path d=\"";
     for (const Tick& tick : all) {
       const Ext reach = tick.k % kMajorTickEvery == 0 ? kMajorTickReach : kTickReach;
@@ -190,12 +193,20 @@ void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& l
   svg << "</g>\n";
 }
 
-void draw_letters(SvgWriter& svg, const std::vector<PlacedText>& letters) {
-  placed_texts(svg, letters, "end", kLetterFontSize, "font-size=\"12\" font-weight=\"bold\"");
+void draw_letters(SvgWriter& svg, const std::vector<NameAt>& letters) {
+  named_texts(svg, letters, "end", kLetterFontSize, "font-size=\"12\" font-weight=\"bold\"",
+              [](const NameAt& letter) {
+                return std::pair{letter_text(letter), kLetterWidth * kLetterFontSize};
+              });
 }
 
-void draw_chainages(SvgWriter& svg, const std::vector<PlacedText>& chainages) {
-  placed_texts(svg, chainages, "chainage", kChainageFontSize, "font-size=\"10\"");
+void draw_chainages(SvgWriter& svg, const std::vector<NameAt>& chainages, RoundLength interval) {
+  named_texts(svg, chainages, "chainage", kChainageFontSize, "font-size=\"10\"",
+              [&](const NameAt& chainage) {
+                std::string text = chainage_text(chainage, interval);
+                const Ext width = text_width(text, kChainageFontSize);
+                return std::pair{std::move(text), width};
+              });
 }
 
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids) {

@@ -78,8 +78,8 @@ void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLin
 void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
                 RoundLength interval);
 // The letters, class "end", and the chainages, class "chainage", each on a light box.
-void draw_letters(SvgWriter& svg, const std::vector<PlacedText>& letters);
-void draw_chainages(SvgWriter& svg, const std::vector<PlacedText>& chainages);
+void draw_letters(SvgWriter& svg, const std::vector<NameAt>& letters);
+void draw_chainages(SvgWriter& svg, const std::vector<NameAt>& chainages, RoundLength interval);
 // Each placed label, class "label", its x and y the start of its baseline.
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids);
 void draw_scale_bar(SvgWriter& svg, const View& view);

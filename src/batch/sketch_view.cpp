@@ -93,13 +93,12 @@ LineOnPage on_page(const View& view, const PlanLine& line) {
   return page;
 }
 
-std::vector<Tick> ticks(const View& view, const PlanLine& line, RoundLength interval) {
-  std::vector<Tick> result;
-  const LineOnPage page = on_page(view, line);
-  const Ext step = interval.value() / plan_length(line);
+Ticks ticks(const LineOnPage& page, const PlanLine& line, Ext interval) {
+  Ticks result;
+  const Ext step = interval / plan_length(line);
   for (int k = 1; k <= kMostTicks && k * step < 1; ++k) {
-    result.push_back(
-        {k, page.ax + k * step * (page.bx - page.ax), page.ay + k * step * (page.by - page.ay)});
+    result.at[static_cast<std::size_t>(result.count++)] = {
+        k, page.ax + k * step * (page.bx - page.ax), page.ay + k * step * (page.by - page.ay)};
   }
   return result;
 }

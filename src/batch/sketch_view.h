@@ -12,6 +12,7 @@
 #ifndef OFFSET_SURVEY_BATCH_SKETCH_VIEW_H
 #define OFFSET_SURVEY_BATCH_SKETCH_VIEW_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -105,7 +106,14 @@ struct Tick {
   int k;
   Ext sx, sy;
 };
-std::vector<Tick> ticks(const View& view, const PlanLine& line, RoundLength interval);
+struct Ticks {
+  std::array<Tick, kMostTicks> at;
+  int count = 0;
+  const Tick* begin() const { return at.data(); }
+  const Tick* end() const { return at.data() + count; }
+};
+// The ticks of `line`, drawn as `page`, every `interval` metres.
+Ticks ticks(const LineOnPage& page, const PlanLine& line, Ext interval);
 
 }  // namespace offset_survey::batch
 

@@ -44,22 +44,47 @@ TEST(OccupancyGrid, BoxesThatOverlapMeetAndBoxesThatTouchDoNot) {
 }
 
 TEST(OccupancyGrid, ASegmentOccupiesItsWholeStroke) {
-  OccupancyGrid grid(200, 200);
-  grid.occupy_segment(10, 10, 190, 130, 1.5L);  // a slope of 2/3
-  // Every point of the stroke, 1.5 to each side of the middle, meets an occupied cell.
-  for (int i = 0; i <= 180; ++i) {
-    const Ext x = 10 + i;
-    const Ext y = 10 + i * 120.0L / 180;
-    const Ext nx = -120.0L / std::hypot(180.0L, 120.0L);
-    const Ext ny = 180.0L / std::hypot(180.0L, 120.0L);
-    for (const Ext side : {-1.5L, 0.0L, 1.5L}) {
-      const Ext px = x + side * nx;
-      const Ext py = y + side * ny;
-      EXPECT_FALSE(grid.free({px - 0.01L, py - 0.01L, px + 0.01L, py + 0.01L})) << px << ' ' << py;
+  struct Case {
+    const char* what;
+    Ext x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {"a slope of 2/3", 10, 10, 190, 130},
+      {"steep, up to the left", 120.3L, 180.7L, 100.1L, 20.2L},
+      {"level", 10.5L, 50.5L, 150.25L, 50.5L},
+      {"upright", 70.7L, 10, 70.7L, 150},
+      {"a point", 40.2L, 40.7L, 40.2L, 40.7L},
+      {"reaching beyond the grid", -50, 100, 250, 120},
+  };
+  constexpr Ext kHalf = 1.5L;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OccupancyGrid grid(200, 200);
+    grid.occupy_segment(c.x0, c.y0, c.x1, c.y1, kHalf);
+    const Ext length = std::hypot(c.x1 - c.x0, c.y1 - c.y0);
+    const Ext ux = length > 0 ? (c.x1 - c.x0) / length : 1;
+    const Ext uy = length > 0 ? (c.y1 - c.y0) / length : 0;
+    // Every point of the stroke meets an occupied cell.
+    const int steps = static_cast<int>(length * 4);
+    for (int i = 0; i <= steps; ++i) {
+      const Ext t = steps == 0 ? 0 : static_cast<Ext>(i) / steps;
+      for (const Ext across : {-kHalf, -kHalf / 2, 0.0L, kHalf / 2, kHalf}) {
+        // Round its ends too, within half_width of them: more than a butt end needs.
+        const Ext before = i == 0 && across == 0 ? -kHalf : 0.0L;
+        const Ext after = i == steps && across == 0 ? kHalf : 0.0L;
+        for (const Ext beyond : {before, after}) {
+          const Ext x = c.x0 + t * (c.x1 - c.x0) + across * -uy + beyond * ux;
+          const Ext y = c.y0 + t * (c.y1 - c.y0) + across * ux + beyond * uy;
+          if (x < 0.01L || y < 0.01L || x > 199.99L || y > 199.99L) continue;
+          ASSERT_FALSE(grid.free({x - 0.01L, y - 0.01L, x + 0.01L, y + 0.01L})) << x << ' ' << y;
+        }
+      }
     }
+    // And little more: 5 units to the side of its middle is free.
+    const Ext mx = (c.x0 + c.x1) / 2 - 5 * uy;
+    const Ext my = (c.y0 + c.y1) / 2 + 5 * ux;
+    EXPECT_TRUE(grid.free({mx - 0.4L, my - 0.4L, mx + 0.4L, my + 0.4L})) << mx << ' ' << my;
   }
-  // And little more: 6 units off the middle is free.
-  EXPECT_TRUE(grid.free({100 - 3.3L - 0.5L, 70 + 5 - 0.5L, 100 - 3.3L + 0.5L, 70 + 5 + 0.5L}));
 }
 
 // A label goes first where it looks away from its base line, and elsewhere only when that
