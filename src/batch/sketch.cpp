@@ -71,8 +71,8 @@ void Sketch::point(const ComputedPoint& point) {
   PlanLine& line = lines_[index];
   const Ext t = foot_t(line, point.x, point.y);
   if (std::isfinite(t)) {
-    line.t_min = std::min(line.t_min, static_cast<double>(t));
-    line.t_max = std::max(line.t_max, static_cast<double>(t));
+    line.t_min = std::min(line.t_min, t);
+    line.t_max = std::max(line.t_max, t);
   }
   points_.push_back({point.x, point.y, index});
   ++count_;

@@ -227,6 +227,13 @@ TextAt beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap, Ext 
   return place_text(grid, places, width, font_size);
 }
 
+// The cells across a page's width or height; none for one that is not a finite size, which
+// a view of finite coordinates never gives.
+std::size_t page_cells(Ext size) {
+  constexpr Ext kMost = 1 << 16;
+  return size > 0 && size <= kMost ? static_cast<std::size_t>(std::ceil(size)) : 0;
+}
+
 NameAt name_at(TextAt at, int what) {
   return {static_cast<float>(at.x), static_cast<float>(at.baseline), what};
 }
@@ -288,8 +295,7 @@ Ext label_reach(IdList ids, Ext radius) {
 Annotations place_texts(const View& view, const std::vector<PlanLine>& lines,
                         const std::deque<PlanPoint>& points, IdList ids, RoundLength interval,
                         Ext radius) {
-  OccupancyGrid grid(static_cast<std::size_t>(std::ceil(view.width)),
-                     static_cast<std::size_t>(std::ceil(view.height)));
+  OccupancyGrid grid(page_cells(view.width), page_cells(view.height));
   occupy_plan(grid, view, lines, points, interval, radius);
   Annotations result;
   result.letters = place_letters(grid, view, lines);

@@ -154,21 +154,24 @@ void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLin
     const LineOnPage page = on_page(view, line);
     svg << "<path d=\"M" << page.ax << ' ' << page.ay << 'L' << page.bx << ' ' << page.by
         << "\" stroke-width=\"1.5\"/>\n";
-    // Extensions shorter than half a unit would not show; rounding alone makes some.
-    const bool before = -line.t_min * page.length >= 0.5L;
-    const bool after = (line.t_max - 1) * page.length >= 0.5L;
-    if (!before && !after) continue;
-    svg << "<path d=\"";
+    // Extensions shorter than half a unit would not show; rounding alone makes some. Each
+    // is measured on the page from its end, as a line too short to show there may still
+    // reach far (a foot 1e300 beyond a line 1e-300 long).
     Ext x = 0;
     Ext y = 0;
-    if (before) {
-      along(line, line.t_min, x, y);
-      svg << 'M' << page.ax << ' ' << page.ay << 'L' << view.sx(y) << ' ' << view.sy(x);
-    }
-    if (after) {
-      along(line, line.t_max, x, y);
-      svg << 'M' << page.bx << ' ' << page.by << 'L' << view.sx(y) << ' ' << view.sy(x);
-    }
+    along(line, line.t_min, x, y);
+    const Ext before_x = view.sx(y);
+    const Ext before_y = view.sy(x);
+    along(line, line.t_max, x, y);
+    const Ext after_x = view.sx(y);
+    const Ext after_y = view.sy(x);
+    const bool before =
+        line.t_min < 0 && std::hypot(before_x - page.ax, before_y - page.ay) >= 0.5L;
+    const bool after = line.t_max > 1 && std::hypot(after_x - page.bx, after_y - page.by) >= 0.5L;
+    if (!before && !after) continue;
+    svg << "<path d=\"";
+    if (before) svg << 'M' << page.ax << ' ' << page.ay << 'L' << before_x << ' ' << before_y;
+    if (after) svg << 'M' << page.bx << ' ' << page.by << 'L' << after_x << ' ' << after_y;
     svg << "\" stroke-dasharray=\"4 3\"/>\n";
   }
   svg << "</g>\n";

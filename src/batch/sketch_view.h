@@ -27,8 +27,10 @@ namespace offset_survey::batch {
 
 struct PlanLine {
   double xA, yA, xB, yB;
-  double t_min = 0;  // the feet of its points as fractions of AB from A, with 0 and 1
-  double t_max = 1;
+  // The feet of its points as fractions of AB from A, with 0 and 1; in Ext, as a foot far
+  // beyond a short line lies at a t no double holds (a point 1e300 from a line 1e-300 long).
+  Ext t_min = 0;
+  Ext t_max = 1;
 };
 
 struct PlanPoint {

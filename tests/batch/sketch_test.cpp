@@ -607,6 +607,23 @@ TEST(Sketch, NoLabelCoversAnotherOrAMarkerOrABaseLine) {
   }
 }
 
+// A foot 1e300 m beyond a line 1e-300 m long lies at t = 1e600, beyond every double: kept
+// as a double it was infinite, and the sketch of such a book crashed.
+TEST(Sketch, DrawsFeetFarBeyondAShortLine) {
+  REQUIRE_TOOL(xmllint, "xmllint", "libxml2-utils");
+  const TempFolder folder;
+  const ProgramRun run = run_batch({"--base=0,0,1e-300,1e-300", "--sketch=" + folder / "plan.svg"},
+                                   "chainage,offset,side\n1e300,1,left\n-1e300,5,right\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(parses(xmllint, folder / "plan.svg"));
+  const std::string svg = read_file(folder / "plan.svg");
+  EXPECT_EQ(occurrences(svg, "stroke-dasharray"), 1u) << "the line drawn on to both feet";
+  EXPECT_EQ(texts_of(svg, "label").size(), 2u);
+  EXPECT_NE(svg.find("ticks every 1\xC3\x97"
+                     "10\xE2\x81\xBB\xC2\xB3\xE2\x81\xB0\xC2\xB9 m from A"),
+            std::string::npos);  // 1×10⁻³⁰¹ m
+}
+
 #if OFFSET_SURVEY_HAVE_PNG
 // The box the program reckons for a label holds everything rsvg-convert draws of it: the
 // picture with the labels and without differs only inside their boxes.
