@@ -1,10 +1,11 @@
 // The sketch's text and numbers in memory: every byte of the book made safe XML character
-// data, and the round intervals of its ticks and scale bar.
+// data, the round intervals of its ticks and scale bar, and their text at any magnitude.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
-#include "batch/sketch.h"
+#include "batch/sketch_text.h"
 
 namespace offset_survey::batch {
 namespace {
@@ -56,12 +57,82 @@ TEST(RoundInterval, IsOneTwoOrFiveTimesAPowerOfTen) {
     double interval;  // of at most 15 parts
   };
   const Case cases[] = {
-      {500, 50}, {499.9, 50}, {750, 50},        {750.1, 100}, {300, 20},        {15, 1},
-      {15.1, 2}, {1, 0.1},    {0.0029, 0.0002}, {1e6, 1e5},   {1.4e300, 1e299},
+      {500, 50},
+      {499.9, 50},
+      {750, 50},
+      {750.1, 100},
+      {300, 20},
+      {15, 1},
+      {15.1, 2},
+      {1, 0.1},
+      {0.0029, 0.0002},
+      {1e6, 1e5},
+      {1.4e300, 1e299},
+      // A length whose fifteenth is below the least double: the interval is still a
+      // power of ten, read back as the nearest double, 0.
+      {4.9e-324, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     EXPECT_EQ(round_interval(c.length, 15), c.interval);
+  }
+}
+
+TEST(RoundDown, IsTheGreatestOneTwoOrFiveTimesAPowerOfTenNotAbove) {
+  struct Case {
+    long double most;
+    std::int64_t digits;
+    int exponent;
+  };
+  const Case cases[] = {
+      {171.4L, 1, 2}, {200, 2, 2},    {499.9L, 2, 2},     {500, 5, 2},        {999, 5, 2},
+      {1000, 1, 3},   {0.03L, 2, -2}, {2.5e299L, 2, 299}, {1e-320L, 1, -320},  // below the least
+                                                                               // normal double:
+                                                                               // still exact as
+                                                                               // digits and
+                                                                               // exponent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.most));
+    const RoundLength length = round_down(c.most);
+    EXPECT_EQ(length.digits, c.digits);
+    EXPECT_EQ(length.exponent, c.exponent);
+  }
+}
+
+// A length stays a few characters whatever its size, and says its unit: the scale bar of a
+// book with a point at 1e300 once had a 300-digit label.
+TEST(LengthText, IsShortAndNamesItsUnitAtAnyMagnitude) {
+  struct Case {
+    RoundLength length;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{25, 1}, "250 m"},
+      {{5, 2}, "500 m"},
+      {{999, 0}, "999 m"},
+      {{1, 3}, "1 km"},
+      {{1000, 0}, "1 km"},  // trailing zeros are taken as the power
+      {{15, 2}, "1.5 km"},
+      {{75, -1}, "7.5 m"},
+      {{10, -1}, "1 m"},
+      {{5, -4}, "0.0005 m"},
+      {{1, -6}, "0.000001 m"},
+      {{1, -7},
+       "1\xC3\x97"
+       "10\xE2\x81\xBB\xE2\x81\xB7 m"},  // 1×10⁻⁷ m
+      {{1, 8}, "100000 km"},
+      {{1, 9},
+       "1\xC3\x97"
+       "10\xE2\x81\xB6 km"},  // 1×10⁶ km
+      {{25, 299},
+       "2.5\xC3\x97"
+       "10\xC2\xB2\xE2\x81\xB9\xE2\x81\xB7 km"},  // 2.5×10²⁹⁷ km
+      {{0, 0}, "0 m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(length_text(c.length), c.text);
   }
 }
 
