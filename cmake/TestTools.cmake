@@ -27,7 +27,7 @@ set(test_tools
   file:file
   readelf:binutils)
 
-macro(find_test_tools)
+function(find_test_tools)
   foreach(entry IN LISTS test_tools)
     string(REPLACE ":" ";" entry "${entry}")
     list(GET entry 0 tool)
@@ -38,7 +38,8 @@ macro(find_test_tools)
       test_prerequisite_missing(${tool} ${package})
     endif()
   endforeach()
-endmacro()
+  set(test_prerequisites_missing "${test_prerequisites_missing}" PARENT_SCOPE)
+endfunction()
 
 function(report_test_prerequisites)
   if(NOT test_prerequisites_missing)
