@@ -9,12 +9,14 @@ fail() {
   exit 1
 }
 
-# A developer without the tool sees the test skipped (CTest's SKIP_RETURN_CODE 77); CI,
-# which installs it, must never skip.
+# A developer without the tool sees the test skipped (CTest's SKIP_RETURN_CODE 77); CI, and
+# a build configured with OFFSET_SURVEY_REQUIRE_TESTS (the presets), must never skip.
 require() {
   local tool=$1 package=$2
   command -v "$tool" >/dev/null && return
-  [ "${CI:-}" = true ] && fail "$tool is missing (Debian package $package)"
+  if [ "${CI:-}" = true ] || [ "${OFFSET_SURVEY_TESTS_MAY_SKIP:-ON}" = OFF ]; then
+    fail "$tool is missing (Debian package $package)"
+  fi
   echo "SKIP: $tool is missing (Debian package $package)"
   exit 77
 }
