@@ -17,11 +17,13 @@ endmacro()
 
 # The programs the tests run, as TOOL:PACKAGE. The sketch tests render the SVG to pixels and
 # parse it as XML; the install tests make the Debian package (cpack tells programs by
-# `file`), take it apart and read its programs' dependencies, and format the manual pages.
+# `file`), take it apart and read its programs' dependencies, and format and show the manual
+# pages.
 set(test_tools
   rsvg-convert:librsvg2-bin
   xmllint:libxml2-utils
   groff:groff-base
+  man:man-db
   dpkg-deb:dpkg
   dpkg-shlibdeps:dpkg-dev
   file:file

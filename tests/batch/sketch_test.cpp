@@ -98,10 +98,18 @@ ProgramRun run_batch(std::vector<std::string> arguments, std::string input = {})
   return run_program(options);
 }
 
-#define REQUIRE_TOOL(variable, name, package)                                         \
-  const std::string variable = find_tool(name);                                       \
-  if ((variable).empty()) {                                                           \
-    GTEST_SKIP() << name " is not installed (Debian package " package "); CI has it"; \
+// Without the tool a developer's plain build skips the test; a build that asks for every
+// test (the presets, CI) fails it instead, so that no run there passes with it left out.
+#if OFFSET_SURVEY_TESTS_MAY_SKIP
+#define SKIP_OR_FAIL GTEST_SKIP
+#else
+#define SKIP_OR_FAIL FAIL
+#endif
+
+#define REQUIRE_TOOL(variable, name, package)                                \
+  const std::string variable = find_tool(name);                              \
+  if ((variable).empty()) {                                                  \
+    SKIP_OR_FAIL() << name " is not installed (Debian package " package ")"; \
   }
 
 // For EXPECT_TRUE: xmllint reads the file as well-formed XML without a word.
@@ -179,7 +187,7 @@ enum class Half { left, right, upper, lower };
 
 TEST(Sketch, DrawsEachPointOnItsSideNorthUp) {
 #if !OFFSET_SURVEY_HAVE_PNG
-  GTEST_SKIP() << "built without libpng (Debian package libpng-dev); CI has it";
+  SKIP_OR_FAIL() << "built without libpng (Debian package libpng-dev)";
 #else
   REQUIRE_TOOL(rsvg, "rsvg-convert", "librsvg2-bin");
   // One point 100 m from a 100 m base line: the point lies at one edge of the plan and the

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# A manual page: groff formats it without a single warning (and so does man, where it is
-# installed); what it says of the program's interface is the program's own (the dialogue
+# A manual page: groff and man format it without a single warning; what it says of the program's interface is the program's own (the dialogue
 # texts of offset-survey, the options of offset-survey-batch); and every example in its
 # EXAMPLES section, run as written against the program, prints what the page says it prints.
 #   manual_test.sh MANUAL_PAGE PROGRAM
@@ -20,12 +19,11 @@ require groff groff-base
 groff -man -ww -z "$manual" >"$work/groff.out" 2>&1 || fail "groff exited with status $?: $(cat "$work/groff.out")"
 [ -s "$work/groff.out" ] && fail "groff -man -ww -z: $(cat "$work/groff.out")"
 
-if command -v man >/dev/null; then
-  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$manual" >"$work/man.out" 2>"$work/man.err" ||
-    fail "man -l exited with status $?: $(cat "$work/man.err")"
-  [ -s "$work/man.err" ] && fail "man -l: $(cat "$work/man.err")"
-  grep -q 'EXAMPLES' "$work/man.out" || fail "man -l rendered no EXAMPLES section"
-fi
+require man man-db
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$manual" >"$work/man.out" 2>"$work/man.err" ||
+  fail "man -l exited with status $?: $(cat "$work/man.err")"
+[ -s "$work/man.err" ] && fail "man -l: $(cat "$work/man.err")"
+grep -q 'EXAMPLES' "$work/man.out" || fail "man -l rendered no EXAMPLES section"
 
 # Plain text, one paragraph a line, so that a quoted text is never broken or hyphenated.
 text="$work/manual.txt"
