@@ -181,7 +181,7 @@ else
     >"$work/field-out.csv" 2>"$work/err" || status=$?
   field_peak=$(tail -n 1 "$work/time")
   rm -f "$work/field.csv"
-  if ((status != 1)) || ! grep -q '^.*:3: chainage: longer than 64 bytes' "$work/err" ||
+  if ((status != 1)) || ! grep -q '^.*:3: chainage: longer than the limit of a field or a row' "$work/err" ||
     (($(wc -l <"$work/field-out.csv") != 2)); then
     echo "batch.sh: the 1 GiB field: status $status (not 1), or not reported:" >&2
     head -c 300 "$work/err" >&2
