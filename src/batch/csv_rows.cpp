@@ -20,7 +20,7 @@ bool all_blank(std::string_view bytes) {
 }  // namespace
 
 bool CsvRow::blank() const {
-  if (fields_.size() != 1 || too_many_fields_) return false;
+  if (fields_.size() != 1) return false;
   const Field& field = fields_[0];
   return all_blank((*this)[0]) && (!field.cut || field.blank_beyond);
 }

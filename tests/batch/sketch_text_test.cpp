@@ -84,13 +84,10 @@ TEST(RoundDown, IsTheGreatestOneTwoOrFiveTimesAPowerOfTenNotAbove) {
     std::int64_t digits;
     int exponent;
   };
+  // The last is below the least normal double: still exact as digits and exponent.
   const Case cases[] = {
       {171.4L, 1, 2}, {200, 2, 2},    {499.9L, 2, 2},     {500, 5, 2},        {999, 5, 2},
-      {1000, 1, 3},   {0.03L, 2, -2}, {2.5e299L, 2, 299}, {1e-320L, 1, -320},  // below the least
-                                                                               // normal double:
-                                                                               // still exact as
-                                                                               // digits and
-                                                                               // exponent
+      {1000, 1, 3},   {0.03L, 2, -2}, {2.5e299L, 2, 299}, {1e-320L, 1, -320},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.most));
