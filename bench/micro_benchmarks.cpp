@@ -10,7 +10,7 @@
 
 #include "console/answer_reader.h"
 #include "console/io_error.h"
-#include "console/standard_streams.h"
+#include "io/standard_streams.h"
 #include "geometry/fp_env.h"
 #include "numbers/number_text.h"
 #include "numbers/result_format.h"
@@ -20,7 +20,7 @@ namespace {
 
 // Standard input that repeats one answer line for ever, as many whole lines as fit in
 // each read, as a script feeding a long survey would.
-class RepeatingSource final : public ByteSource {
+class RepeatingSource final : public io::ByteSource {
  public:
   explicit RepeatingSource(std::string_view line) : line_(line) {}
 

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "batch/book.h"
-#include "batch/csv_rows.h"
+#include "batch/book_pass.h"
+#include "formats/csv_rows.h"
 #include "batch/options.h"
 #include "check.h"
 #include "geometry/fp_env.h"
@@ -23,9 +23,9 @@ namespace offset_survey::fuzz::batch_book_target {
 
 // The lines where the book's data rows start, as the splitter sees them: every row after
 // the header but the blank ones (which come before the header too), and every malformed one.
-class DataRows final : public batch::RowSink {
+class DataRows final : public formats::RowSink {
  public:
-  bool row(const batch::CsvRow& row) override {
+  bool row(const formats::CsvRow& row) override {
     if (row.blank()) return true;
     if (!seen_header_) {
       seen_header_ = true;
@@ -34,7 +34,7 @@ class DataRows final : public batch::RowSink {
     lines.push_back(row.line());
     return true;
   }
-  bool malformed(std::int64_t line, std::string_view) override {
+  bool malformed(std::int64_t line, formats::CsvProblem) override {
     if (!seen_header_) {
       header_malformed = true;
       seen_header_ = true;
@@ -56,10 +56,10 @@ class Written final : public batch::PointObserver {
   std::vector<std::int64_t> lines;
 };
 
-class CountRows final : public batch::RowSink {
+class CountRows final : public formats::RowSink {
  public:
-  bool row(const batch::CsvRow&) override { return ++rows, true; }
-  bool malformed(std::int64_t, std::string_view) override { return ++malformed_rows, true; }
+  bool row(const formats::CsvRow&) override { return ++rows, true; }
+  bool malformed(std::int64_t, formats::CsvProblem) override { return ++malformed_rows, true; }
   std::size_t rows = 0;
   std::size_t malformed_rows = 0;
 };
@@ -81,18 +81,18 @@ void one_input(const std::uint8_t* data, std::size_t size) {
 
   std::string out;
   std::string messages_text;
-  batch::ResultOutput results(out);
+  io::BufferedWriter results(out);
   batch::Messages messages("book", results, messages_text);
   Written written;
   batch::BookPass pass(options, results, messages, &written);
-  batch::CsvReader reader(options.delimiter);
+  formats::CsvReader reader(options.delimiter);
   reader.feed(book, pass);
   reader.finish(pass);
   const batch::PassEnd end = pass.end();
   results.flush();
 
   DataRows rows;
-  batch::CsvReader splitter(options.delimiter);
+  formats::CsvReader splitter(options.delimiter);
   splitter.feed(book, rows);
   splitter.finish(rows);
 
@@ -133,7 +133,7 @@ void one_input(const std::uint8_t* data, std::size_t size) {
         "the pass is complete exactly when nothing was reported", book);
 
   CountRows output_rows;
-  batch::CsvReader output_splitter(options.delimiter);
+  formats::CsvReader output_splitter(options.delimiter);
   output_splitter.feed(out, output_rows);
   output_splitter.finish(output_rows);
   check(output_rows.malformed_rows == 0, "the output is well-formed CSV", out);

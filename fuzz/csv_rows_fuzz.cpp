@@ -8,16 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/csv_rows.h"
+#include "formats/csv_rows.h"
 #include "check.h"
 #include "libcsv_rows.h"
 
 namespace offset_survey::fuzz::csv_rows_target {
 
 // Every event of a reading, written out as one text so that two readings compare at once.
-class Transcript final : public batch::RowSink {
+class Transcript final : public formats::RowSink {
  public:
-  bool row(const batch::CsvRow& row) override {
+  bool row(const formats::CsvRow& row) override {
     text += "row " + std::to_string(row.line()) + ":";
     for (std::size_t i = 0; i < row.size(); ++i) {
       text += row.cut(i) ? " cut[" : " [";
@@ -27,8 +27,8 @@ class Transcript final : public batch::RowSink {
     text += "\n";
     return true;
   }
-  bool malformed(std::int64_t line, std::string_view what) override {
-    text += "malformed " + std::to_string(line) + ": " + std::string(what) + "\n";
+  bool malformed(std::int64_t line, formats::CsvProblem problem) override {
+    text += "malformed " + std::to_string(line) + ": " + problem_name(problem) + "\n";
     return true;
   }
   std::string text;
@@ -42,7 +42,7 @@ void one_input(const std::uint8_t* data, std::size_t size) {
   const std::string_view book(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   Transcript split;
-  batch::CsvReader reader(delimiter);
+  formats::CsvReader reader(delimiter);
   for (std::size_t at = 0; at < book.size(); at += piece)
     reader.feed(book.substr(at, piece), split);
   reader.finish(split);

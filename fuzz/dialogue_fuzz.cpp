@@ -142,7 +142,7 @@ std::string expected_message(const IoError& io) {
 }
 
 struct Settings {
-  SinkKind sink = SinkKind::other;
+  io::SinkKind sink = io::SinkKind::other;
   int read_error = 0;
   unsigned longest_read = 0;
   unsigned refused_write = 0;
@@ -171,7 +171,7 @@ Outcome run_dialogue(std::string_view input, const Settings& settings, std::stri
   source.before_read = [&] {
     // Reading never writes, and on a device each question is out before its answer is read.
     const std::string& so_far = sink.attempted();
-    if (settings.sink == SinkKind::character_device) {
+    if (settings.sink == io::SinkKind::character_device) {
       check(is_question(last_line(so_far)),
             "writing: on a device the question is out before the answer is read", subject);
     } else {
@@ -199,12 +199,12 @@ Outcome run_dialogue(std::string_view input, const Settings& settings, std::stri
   return outcome;
 }
 
-void check_writes(const Outcome& outcome, SinkKind kind, std::string_view subject) {
+void check_writes(const Outcome& outcome, io::SinkKind kind, std::string_view subject) {
   for (std::size_t i = 0; i < outcome.writes.size(); ++i) {
     const std::string& write = outcome.writes[i];
     check(!write.empty() && write.size() <= OutputBuffer::kCapacity,
           "writing: 1 to 128 bytes a write", subject);
-    if (kind == SinkKind::character_device) {
+    if (kind == io::SinkKind::character_device) {
       check(write.find('\n') == write.size() - 1 && write.size() >= 2 &&
                 write[write.size() - 2] == '\r',
             "writing: on a device one line per write", subject);
@@ -227,7 +227,7 @@ void check_failure(const Failure& failure, const Settings& settings, bool write_
                          (!io.from_system() && io.number() == IoError::kStandardInputNotReadable &&
                           settings.read_error == EBADF) ||
                          (!io.from_system() && io.number() == IoError::kNoStandardOutput &&
-                          settings.sink == SinkKind::unavailable) ||
+                          settings.sink == io::SinkKind::unavailable) ||
                          (io.from_system() && io.number() == settings.read_error &&
                           settings.read_error != EBADF) ||
                          (io.from_system() && write_refused && io.number() == settings.write_error);
@@ -262,9 +262,9 @@ void one_input(const std::uint8_t* data, std::size_t size) {
   const auto header = [&](std::size_t i) -> unsigned { return i < size ? data[i] : 0; };
   Settings settings;
   switch (header(0) % 4) {
-    case 1: settings.sink = SinkKind::character_device; break;
-    case 2: settings.sink = SinkKind::unavailable; break;
-    default: settings.sink = SinkKind::other; break;
+    case 1: settings.sink = io::SinkKind::character_device; break;
+    case 2: settings.sink = io::SinkKind::unavailable; break;
+    default: settings.sink = io::SinkKind::other; break;
   }
   settings.read_error = static_cast<int>(header(1));
   settings.longest_read = header(2);
@@ -286,7 +286,7 @@ void one_input(const std::uint8_t* data, std::size_t size) {
     check(outcome.accepted == outcome.attempted, "writing: nothing lost", all);
   }
 
-  if (settings.sink == SinkKind::unavailable) {
+  if (settings.sink == io::SinkKind::unavailable) {
     check(outcome.failure && outcome.failure->kind == FailureKind::input_output &&
               outcome.failure->io == IoError::program(IoError::kNoStandardOutput) &&
               outcome.writes.empty() && outcome.reads == 0,
@@ -296,7 +296,7 @@ void one_input(const std::uint8_t* data, std::size_t size) {
 
   // The same input read in one piece into a file: the same output and the same end.
   Settings plain = settings;
-  plain.sink = SinkKind::other;
+  plain.sink = io::SinkKind::other;
   plain.longest_read = 0;
   plain.refused_write = 0;
   const Outcome reference = run_dialogue(input, plain, all);

@@ -6,9 +6,10 @@
 
 namespace offset_survey::fuzz {
 
-using batch::kCutHeadBytes;
-using batch::kMaxFieldBytes;
-using batch::RowSink;
+using formats::kCutHeadBytes;
+using formats::kMaxFieldBytes;
+using formats::CsvProblem;
+using formats::RowSink;
 
 namespace {
 
@@ -96,7 +97,7 @@ void LibcsvReader::save_cut_part() {
   parser_.status = CSV_SUCCESS;
 }
 
-bool LibcsvReader::report_malformed(RowSink& sink, std::string_view what) {
+bool LibcsvReader::report_malformed(RowSink& sink, CsvProblem problem) {
   const std::int64_t line = row_started_ ? row_.line() : line_;
   // The field in progress may hold line ends of a quoted part.
   held_line_ends_ += count_line_ends(parser_.entry_buf, parser_.entry_pos);
@@ -106,7 +107,7 @@ bool LibcsvReader::report_malformed(RowSink& sink, std::string_view what) {
   field_cut_ = false;
   csv_free(&parser_);
   start_parser();
-  if (!stopped_ && !sink.malformed(line, what)) stopped_ = true;
+  if (!stopped_ && !sink.malformed(line, problem)) stopped_ = true;
   return !stopped_;
 }
 
@@ -135,7 +136,7 @@ bool LibcsvReader::feed(std::string_view bytes, RowSink& sink) {
     if (size == 0 || stopped_) break;
     if (csv_error(&parser_) == CSV_EPARSE) {
       skipping_line_ = true;
-      report_malformed(sink, "malformed quoting");
+      report_malformed(sink, CsvProblem::malformed_quoting);
     } else {
       save_cut_part();
     }
@@ -148,7 +149,7 @@ bool LibcsvReader::finish(RowSink& sink) {
   if (stopped_) return false;
   skipping_line_ = false;
   if (csv_fini(&parser_, on_field, on_row_end, this) != 0) {
-    report_malformed(sink, "the input ends inside a quoted field");
+    report_malformed(sink, CsvProblem::ends_in_quoted_field);
   }
   return !stopped_;
 }

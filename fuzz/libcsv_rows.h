@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/csv_rows.h"
+#include "formats/csv_rows.h"
 
 namespace offset_survey::fuzz {
 
@@ -23,8 +23,8 @@ class LibcsvReader {
   LibcsvReader(const LibcsvReader&) = delete;
   LibcsvReader& operator=(const LibcsvReader&) = delete;
 
-  bool feed(std::string_view bytes, batch::RowSink& sink);
-  bool finish(batch::RowSink& sink);
+  bool feed(std::string_view bytes, formats::RowSink& sink);
+  bool finish(formats::RowSink& sink);
 
  private:
   static void on_field(void* data, std::size_t size, void* self);
@@ -32,13 +32,13 @@ class LibcsvReader {
   void start_parser();
   void take_field(const char* data, std::size_t size);
   void end_row();
-  bool report_malformed(batch::RowSink& sink, std::string_view what);
+  bool report_malformed(formats::RowSink& sink, formats::CsvProblem problem);
   void save_cut_part();
 
   csv_parser parser_{};
   char delimiter_;
-  batch::CsvRow row_;
-  batch::RowSink* sink_ = nullptr;
+  formats::CsvRow row_;
+  formats::RowSink* sink_ = nullptr;
   bool stopped_ = false;
   std::int64_t line_ = 1;           // the line the next byte is on
   std::size_t held_line_ends_ = 0;  // LF bytes in the current row's fields so far
@@ -48,6 +48,12 @@ class LibcsvReader {
   bool skipping_line_ = false;  // after malformed quoting: up to the next LF
   bool started_ = false;        // a first byte has been fed
 };
+
+// A splitter's problem as the transcripts of both splitters write it.
+inline std::string problem_name(formats::CsvProblem problem) {
+  return problem == formats::CsvProblem::malformed_quoting ? "malformed quoting"
+                                                           : "the input ends inside a quoted field";
+}
 
 }  // namespace offset_survey::fuzz
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/standard_streams.h"
+#include "io/standard_streams.h"
 
 namespace offset_survey::fuzz {
 
@@ -34,7 +34,7 @@ class Pattern {
   std::uint64_t state_;
 };
 
-class SplitSource final : public ByteSource {
+class SplitSource final : public io::ByteSource {
  public:
   // `longest_read` 0: each read gets all it asks for. `error_at_end` 0: the stream ends;
   // otherwise, once the bytes are out, reads fail with that error number.
@@ -77,13 +77,13 @@ class SplitSource final : public ByteSource {
   bool finished_ = false;
 };
 
-class RecordingSink final : public ByteSink {
+class RecordingSink final : public io::ByteSink {
  public:
   // `refused_write` 0: every write is taken; n: the n-th write is refused with `error`.
-  RecordingSink(SinkKind kind, unsigned refused_write, int error)
+  RecordingSink(io::SinkKind kind, unsigned refused_write, int error)
       : kind_(kind), refused_write_(refused_write), error_(error) {}
 
-  SinkKind probe() override {
+  io::SinkKind probe() override {
     ++probes_;
     return kind_;
   }
@@ -104,7 +104,7 @@ class RecordingSink final : public ByteSink {
   const std::string& accepted() const { return accepted_; }
 
  private:
-  SinkKind kind_;
+  io::SinkKind kind_;
   std::size_t refused_write_;
   int error_;
   int probes_ = 0;

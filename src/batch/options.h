@@ -1,6 +1,6 @@
 // What a run of the field-book program is asked to do, and the reading of the option values
 // that carry numbers or lists. Each reader returns the value or a message saying what is
-// wrong with the text; the command line itself is parsed in main.
+// wrong with the text; the command line itself is read in command_line.
 #ifndef OFFSET_SURVEY_BATCH_OPTIONS_H
 #define OFFSET_SURVEY_BATCH_OPTIONS_H
 
@@ -48,32 +48,14 @@ struct Options {
 template <class T>
 using Parsed = std::variant<T, std::string>;  // the value, or what is wrong
 
-// A field or option text read as a real number by the dialogue's rules: the same grammar and
-// conversion, so the same text gives the same double; blanks (space, tab) around it are
-// allowed, and at most 64 bytes between them. Unlike the dialogue, a significand needs a
-// digit: "-", "." and ".e5" are not a number, never 0. Problems: "empty", "longer than 64
-// bytes", "not a number", "beyond the double range".
-Parsed<double> read_number(std::string_view text);
-// The same without building a message: nullptr and `value` set, or what is wrong.
-const char* read_number(std::string_view text, double& value);
-
 // "XA,YA,XB,YB[,LENGTH]". A and B must differ and LENGTH must be greater than 0 and finite.
 Parsed<BaseOption> read_base(std::string_view text);
-// What is wrong with a measured length other than being 0: "negative", "infinite", or
-// nullptr for none. (Zero has a message of its own: the base line has no length.)
-const char* length_problem(double length);
 // "A:B" with A >= 0 and B > 0, e.g. "1:1000".
 Parsed<Tolerance> read_tolerance(std::string_view text);
 // ",", ";", "tab" (or a tab character).
 Parsed<char> read_delimiter(std::string_view text);
 // "a,b,c": names, none empty.
 Parsed<std::vector<std::string>> read_column_list(std::string_view text);
-
-// `text` without the spaces and tabs around it.
-std::string_view trim_blanks(std::string_view text);
-
-// "left", "right", "l" or "r" in any case, with blanks around; nothing else.
-std::optional<Side> read_side(std::string_view text);
 
 }  // namespace offset_survey::batch
 

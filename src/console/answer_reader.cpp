@@ -1,21 +1,22 @@
 #include "console/answer_reader.h"
 
-#include <emmintrin.h>  // SSE2, which every x86-64 processor has
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "io/ascii.h"
+#include "io/byte_scan.h"
 
 namespace offset_survey {
 
 namespace {
 
-using Byte = unsigned char;
+using io::Byte;
 
 constexpr Byte kEndMark = 26;
 
 // The runs the reader passes over (blank lines, the rest of a line, a long side answer) can
-// be any length, so they are scanned 64 bytes at a time. Each kind of run is named by the
+// be any length, so they are scanned a block at a time. Each kind of run is named by the
 // bytes that end it: `at` tells for one byte, `in` sets 0xFF in the lanes of a block that
 // hold such a byte.
 
@@ -45,34 +46,11 @@ struct NotBlankOrLineEnd {
   }
 };
 
-__m128i load(const Byte* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-
-// The first byte in [from, to) that ends a run of kind Stop, or `to`, a block at a time.
-// Only bytes inside the range are looked at.
+// The first byte in [from, to) that ends a run of kind Stop, or `to`. Kept out of line: the
+// callers are on the reader's every path, the long scan on few.
 template <class Stop>
 [[gnu::noinline]] const Byte* scan(const Byte* from, const Byte* to) {
-  const Byte* at = from;
-  // A run of a dialogue that gets here mostly ends within the first block.
-  if (to - at >= 16) {
-    if (const int lanes = _mm_movemask_epi8(Stop::in(load(at))); lanes != 0) {
-      return at + __builtin_ctz(static_cast<unsigned>(lanes));
-    }
-    at += 16;
-  }
-  while (to - at >= 64) {
-    const __m128i any =
-        _mm_or_si128(_mm_or_si128(Stop::in(load(at)), Stop::in(load(at + 16))),
-                     _mm_or_si128(Stop::in(load(at + 32)), Stop::in(load(at + 48))));
-    if (_mm_movemask_epi8(any) != 0) break;
-    at += 64;
-  }
-  for (; to - at >= 16; at += 16) {
-    if (const int lanes = _mm_movemask_epi8(Stop::in(load(at))); lanes != 0) {
-      return at + __builtin_ctz(static_cast<unsigned>(lanes));
-    }
-  }
-  while (at != to && !Stop::at(*at)) ++at;
-  return at;
+  return io::find_first(from, to, Stop{});
 }
 
 // The same, for any run. Most runs in a dialogue are empty or one byte long (the CR before
@@ -86,10 +64,6 @@ template <class Stop>
 
 // A word ends at a blank or an end mark: at any byte up to 32.
 constexpr bool ends_word(char c) { return static_cast<Byte>(c) <= 32; }
-
-constexpr Byte ascii_lower(Byte c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<Byte>(c - 'A' + 'a') : c;
-}
 
 // Judges a side answer as it streams by: blanks, "left" in any case, blanks. Lone CRs are
 // left out; a CR is a blank, so only between the letters does that need a rule of its own.
@@ -110,7 +84,7 @@ class LeftMatcher {
       }
       const Byte c = *from++;
       if (c != '\r')
-        state_ = ascii_lower(c) == static_cast<Byte>("left"[state_]) ? state_ + 1 : kNo;
+        state_ = io::ascii_lower(static_cast<char>(c)) == "left"[state_] ? state_ + 1 : kNo;
     }
   }
   bool says_left() const { return state_ == 4; }

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/io_error.h"
-#include "console/standard_streams.h"
+#include "io/standard_streams.h"
 #include "geometry/offset_point.h"
 
 namespace offset_survey {
@@ -24,7 +24,7 @@ class AnswerReader {
   // How many bytes one read asks for. A terminal still delivers one line per read.
   static constexpr std::size_t kBufferSize = std::size_t{128} * 1024;
 
-  AnswerReader(ByteSource& source, PendingIoError& pending) : source_(source), pending_(pending) {}
+  AnswerReader(io::ByteSource& source, PendingIoError& pending) : source_(source), pending_(pending) {}
   AnswerReader(const AnswerReader&) = delete;
   AnswerReader& operator=(const AnswerReader&) = delete;
 
@@ -64,7 +64,7 @@ class AnswerReader {
   // A word that runs from `start` to the end of the buffer and may go on in the next read.
   std::string_view word_across_reads(std::size_t start, std::size_t max_length);
 
-  ByteSource& source_;
+  io::ByteSource& source_;
   PendingIoError& pending_;
   // Left uninitialised: only bytes a read has placed are ever looked at, and clearing
   // 128 KiB would cost a short run more than all of its reading.

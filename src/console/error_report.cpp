@@ -9,7 +9,7 @@
 #include <new>
 
 #include "console/output_buffer.h"
-#include "console/standard_streams.h"
+#include "io/descriptors.h"
 
 // The ELF header at the start of the program's image, placed by the linker.
 extern "C" const ElfW(Ehdr) __ehdr_start;  // NOLINT(bugprone-reserved-identifier)
@@ -137,7 +137,7 @@ void end_run_with(Failure failure) {
   std::array<char, 4096> scratch{};
   const ReportText report =
       format_report(failure, module_name(scratch), image_offset(failure.where));
-  (void)write_fully(STDERR_FILENO, {report.bytes.data(), report.size});
+  io::write_message({report.bytes.data(), report.size});
   ::_exit(1);
 }
 

@@ -7,7 +7,7 @@
 #include "console/dialogue.h"
 #include "console/error_report.h"
 #include "console/output_buffer.h"
-#include "console/standard_streams.h"
+#include "io/standard_streams.h"
 #include "geometry/fp_env.h"
 
 int main() {
@@ -16,8 +16,8 @@ int main() {
   // A reader that went away is a write failure to report ("I/O error 32"), not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
 
-  static StandardInput standard_input;
-  static StandardOutput standard_output;
+  static io::StandardInput standard_input;
+  static io::StandardOutput standard_output;
   static PendingIoError pending;
   static OutputBuffer out(standard_output, pending);
   static AnswerReader in(standard_input, pending);

@@ -8,7 +8,7 @@ namespace offset_survey {
 void OutputBuffer::set_up() {
   set_up_ = true;
   kind_ = sink_.probe();
-  if (kind_ == SinkKind::unavailable) pending_.set(IoError::program(IoError::kNoStandardOutput));
+  if (kind_ == io::SinkKind::unavailable) pending_.set(IoError::program(IoError::kNoStandardOutput));
 }
 
 void OutputBuffer::collect(std::string_view bytes) {
@@ -32,7 +32,7 @@ void OutputBuffer::whole_number(unsigned value) {
 
 void OutputBuffer::line_end() {
   text("\r\n");
-  if (kind_ == SinkKind::character_device) hand_over();
+  if (kind_ == io::SinkKind::character_device) hand_over();
 }
 
 void OutputBuffer::flush() {
@@ -43,7 +43,7 @@ void OutputBuffer::flush() {
 void OutputBuffer::hand_over() {
   const std::size_t size = size_;
   size_ = 0;
-  if (size == 0 || kind_ == SinkKind::unavailable) return;
+  if (size == 0 || kind_ == io::SinkKind::unavailable) return;
   if (const int error = sink_.write({bytes_.data(), size}); error != 0) {
     pending_.set(IoError::system(error));
   }

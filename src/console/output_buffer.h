@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "console/io_error.h"
-#include "console/standard_streams.h"
+#include "io/standard_streams.h"
 
 namespace offset_survey {
 
@@ -19,7 +19,7 @@ class OutputBuffer {
  public:
   static constexpr std::size_t kCapacity = 128;
 
-  OutputBuffer(ByteSink& sink, PendingIoError& pending) : sink_(sink), pending_(pending) {}
+  OutputBuffer(io::ByteSink& sink, PendingIoError& pending) : sink_(sink), pending_(pending) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -45,12 +45,12 @@ class OutputBuffer {
   void set_up();
   void hand_over();
 
-  ByteSink& sink_;
+  io::ByteSink& sink_;
   PendingIoError& pending_;
   std::array<char, kCapacity> bytes_{};
   std::size_t size_ = 0;
   bool set_up_ = false;
-  SinkKind kind_ = SinkKind::other;
+  io::SinkKind kind_ = io::SinkKind::other;
 };
 
 }  // namespace offset_survey

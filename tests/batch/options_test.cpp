@@ -1,78 +1,12 @@
-// The field-book program's readings of fields and option values.
+// The field-book program's readings of option values.
 #include "batch/options.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 namespace offset_survey::batch {
 namespace {
-
-TEST(ReadNumber, TakesTheDialoguesGrammarAndNothingElse) {
-  struct Case {
-    std::string text;
-    double value;         // when `problem` is empty
-    const char* problem;  // what is wrong, or ""
-  };
-  const double inf = std::numeric_limits<double>::infinity();
-  const Case cases[] = {
-      {"12.5", 12.5, ""},
-      {" \t-3 ", -3, ""},
-      {"5.", 5, ""},
-      {".5", 0.5, ""},
-      {"+0.e7", 0, ""},
-      {"1e-3", 0.001, ""},
-      {"1e5120", inf, ""},
-      {"-1e5120", -inf, ""},
-      {"1e-400", 0, ""},
-      {std::string(64, '1'), 1.1111111111111111e63, ""},
-      {std::string(2000, ' ') + "2.5" + std::string(2000, '\t'), 2.5, ""},
-      {"", 0, "empty"},
-      {"  ", 0, "empty"},
-      {std::string(65, '1'), 0, "longer than 64 bytes"},
-      {"-", 0, "not a number"},
-      {".", 0, "not a number"},
-      {"+.", 0, "not a number"},
-      {".e5", 0, "not a number"},
-      {"E5", 0, "not a number"},
-      {"-e1", 0, "not a number"},
-      {"1,5", 0, "not a number"},
-      {"12 5", 0, "not a number"},
-      {"20m", 0, "not a number"},
-      {"0x10", 0, "not a number"},
-      {"inf", 0, "not a number"},
-      {"1e309", 0, "beyond the double range"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const Parsed<double> read = read_number(c.text);
-    if (*c.problem != 0) {
-      ASSERT_TRUE(std::holds_alternative<std::string>(read));
-      EXPECT_EQ(std::get<std::string>(read), c.problem);
-    } else {
-      ASSERT_TRUE(std::holds_alternative<double>(read)) << std::get<std::string>(read);
-      EXPECT_EQ(std::get<double>(read), c.value);
-    }
-  }
-}
-
-TEST(ReadNumber, NegativeZeroKeepsItsSign) {
-  EXPECT_TRUE(std::signbit(std::get<double>(read_number("-0"))));
-}
-
-TEST(ReadSide, TakesFourWordsInAnyCase) {
-  for (const char* left : {"left", "LEFT", "Left", " l", "L\t"}) {
-    EXPECT_EQ(read_side(left), Side::left) << left;
-  }
-  for (const char* right : {"right", "RIGHT", "r", " R "}) {
-    EXPECT_EQ(read_side(right), Side::right) << right;
-  }
-  for (const char* other : {"", " ", "lft", "le", "links", "left.", "l r", "0"}) {
-    EXPECT_FALSE(read_side(other).has_value()) << other;
-  }
-}
 
 TEST(ReadBase, FourOrFiveNumbers) {
   const auto base = std::get<BaseOption>(read_base("1000,2000,1300,2400,499.9"));

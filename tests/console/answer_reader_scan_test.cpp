@@ -29,7 +29,7 @@ bool is_blank(char c) {
 
 // Hands over the input in the given pieces: each read gets the rest of the current piece,
 // as much as fits. Then the end of the stream, or a read error. Counts the reads.
-class PieceSource final : public ByteSource {
+class PieceSource final : public io::ByteSource {
  public:
   PieceSource(std::vector<std::string> pieces, int final_error = 0)
       : pieces_(std::move(pieces)), final_error_(final_error) {}

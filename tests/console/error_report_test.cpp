@@ -57,9 +57,9 @@ TEST(ErrorReport, LocationIsAnOffsetIntoTheProgramImage) {
   EXPECT_LT(image_offset(here), 64u << 20);
 }
 
-class MemorySink final : public ByteSink {
+class MemorySink final : public io::ByteSink {
  public:
-  SinkKind probe() override { return SinkKind::other; }
+  io::SinkKind probe() override { return io::SinkKind::other; }
   int write(std::span<const char>) override { return error; }
   int error = 0;
 };

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "console/standard_streams.h"
+#include "io/standard_streams.h"
 
 namespace offset_survey::testing {
 
 // Delivers each piece as one read (a long piece over several reads if the buffer is
 // smaller), then the end of the stream, or `error` (a positive errno) if it is set.
-class PieceSource final : public ByteSource {
+class PieceSource final : public io::ByteSource {
  public:
   explicit PieceSource(std::vector<std::string> pieces, int error = 0)
       : pieces_(std::move(pieces)), error_(error) {}
@@ -41,11 +41,11 @@ class PieceSource final : public ByteSource {
 };
 
 // Records every write as one string; refuses writes with `error` while it is set.
-class RecordingSink final : public ByteSink {
+class RecordingSink final : public io::ByteSink {
  public:
-  explicit RecordingSink(SinkKind kind) : kind_(kind) {}
+  explicit RecordingSink(io::SinkKind kind) : kind_(kind) {}
 
-  SinkKind probe() override {
+  io::SinkKind probe() override {
     ++probes;
     return kind_;
   }
@@ -60,7 +60,7 @@ class RecordingSink final : public ByteSink {
   int error = 0;
 
  private:
-  SinkKind kind_;
+  io::SinkKind kind_;
 };
 
 }  // namespace offset_survey::testing

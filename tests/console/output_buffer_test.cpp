@@ -14,7 +14,7 @@ namespace {
 using testing::RecordingSink;
 
 TEST(OutputBuffer, OnACharacterDeviceEachLineGoesOutAtItsLineEnd) {
-  RecordingSink sink(SinkKind::character_device);
+  RecordingSink sink(io::SinkKind::character_device);
   PendingIoError pending;
   OutputBuffer out(sink, pending);
   out.text("Enter: ");
@@ -29,7 +29,7 @@ TEST(OutputBuffer, OnACharacterDeviceEachLineGoesOutAtItsLineEnd) {
 }
 
 TEST(OutputBuffer, ElsewhereBytesGoOutInWritesOf128) {
-  RecordingSink sink(SinkKind::other);
+  RecordingSink sink(io::SinkKind::other);
   PendingIoError pending;
   OutputBuffer out(sink, pending);
   const std::string line(100, 'a');
@@ -49,7 +49,7 @@ TEST(OutputBuffer, ElsewhereBytesGoOutInWritesOf128) {
 }
 
 TEST(OutputBuffer, ARefusedWriteDropsItsBytesAndLeavesTheErrorPending) {
-  RecordingSink sink(SinkKind::character_device);
+  RecordingSink sink(io::SinkKind::character_device);
   PendingIoError pending;
   OutputBuffer out(sink, pending);
   sink.error = EPIPE;
@@ -63,7 +63,7 @@ TEST(OutputBuffer, ARefusedWriteDropsItsBytesAndLeavesTheErrorPending) {
 }
 
 TEST(OutputBuffer, NoStandardOutputMeansCode105AndNoWrite) {
-  RecordingSink sink(SinkKind::unavailable);
+  RecordingSink sink(io::SinkKind::unavailable);
   PendingIoError pending;
   OutputBuffer out(sink, pending);
   out.text(std::string(300, 'x'));
@@ -75,7 +75,7 @@ TEST(OutputBuffer, NoStandardOutputMeansCode105AndNoWrite) {
 }
 
 TEST(OutputBuffer, NothingWrittenNothingAsked) {
-  RecordingSink sink(SinkKind::unavailable);
+  RecordingSink sink(io::SinkKind::unavailable);
   PendingIoError pending;
   OutputBuffer out(sink, pending);
   out.flush();

@@ -1,0 +1,246 @@
+#include "batch/book_pass.h"
+
+#include <cmath>
+#include <string>
+
+#include "batch/field_readers.h"
+#include "formats/csv_fields.h"
+#include "io/ascii.h"
+#include "numbers/result_format.h"
+
+namespace offset_survey::batch {
+
+using formats::CsvRow;
+
+BookPass::BookPass(const Options& options, io::BufferedWriter& out, Messages& messages,
+                   PointObserver* observer)
+    : options_(options),
+      out_(out),
+      messages_(messages),
+      observer_(observer),
+      base_lines_(options.tolerance, messages) {}
+
+bool BookPass::row(const CsvRow& row) {
+  // A line of nothing but blanks is no row, before the header too.
+  if (row.blank()) return true;
+  if (!layout_) return header(row);
+  return compute_row(row) || fail_row();
+}
+
+bool BookPass::malformed(std::int64_t line, formats::CsvProblem problem) {
+  const std::string_view what = message(reason_of(problem));
+  if (!layout_) return fail_book(line, std::string(what) + " in the header");
+  messages_.at_line(line, what);
+  return fail_row();
+}
+
+bool BookPass::fail_row() {
+  failed_ = true;
+  return options_.keep_going;
+}
+
+bool BookPass::fail_book(std::int64_t line, std::string_view text) {
+  messages_.at_line(line, text);
+  fatal_ = true;
+  return false;
+}
+
+PassEnd BookPass::end() {
+  if (!layout_ && !fatal_) fail_book(1, message(Reason::empty_book));
+  if (fatal_) return PassEnd::fatal;
+  return failed_ ? PassEnd::rows_failed : PassEnd::complete;
+}
+
+// ---- The header ----
+
+bool BookPass::header(const CsvRow& row) {
+  if (row.any_cut()) return fail_book(row.line(), message(Reason::header_too_long));
+  auto layout = read_header_layout(row, options_);
+  if (const auto* problem = std::get_if<std::string>(&layout)) {
+    return fail_book(row.line(), *problem);
+  }
+  layout_ = std::move(std::get<HeaderLayout>(layout));
+  write_header();
+  return true;
+}
+
+void BookPass::write_header() {
+  bool first = true;
+  for (const auto& column : layout_->output) {
+    if (!first) out_.put(options_.delimiter);
+    first = false;
+    formats::put_csv_field(out_, output_name(*layout_, column), options_.delimiter);
+  }
+  out_.put('\n');
+}
+
+// ---- A row ----
+
+bool BookPass::compute_row(const CsvRow& row) {
+  // Every field is checked before the first byte of the row is written.
+  if (!fields_fit(row)) return false;
+  BaseLine base;
+  bool measured = false;
+  if (!read_base_line(row, base, measured)) return false;
+  const PreparedBaseLine& prepared = base_lines_.use(base, measured, row.line());
+  RowResult result;
+  const bool computed = options_.inverse ? compute_inverse(row, base, result)
+                                         : compute_forward(row, prepared, result);
+  if (!computed) return false;
+  write_row(row, result);
+  if (observer_ != nullptr) {
+    const std::size_t point = layout_->point;
+    const std::string_view id = point != kAbsent ? row[point] : std::string_view();
+    observer_->point({id, row.line(), base, result.x, result.y});
+  }
+  return true;
+}
+
+bool BookPass::fields_fit(const CsvRow& row) {
+  const std::size_t expected = layout_->field_count;
+  if (row.size() != expected || row.too_many_fields()) {
+    const std::string count = row.too_many_fields() ? "more than " + std::to_string(formats::kMaxFields)
+                                                    : std::to_string(row.size());
+    messages_.at_line(row.line(),
+                      count + " fields where the header has " + std::to_string(expected));
+    return false;
+  }
+  // The same limit for every column, whether the output shows it or not.
+  if (!row.any_cut()) return true;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (row.cut(i)) return report_field(row, i, Reason::field_too_long);
+  }
+  return true;
+}
+
+// The row's own base line where any of its fields has one, else --base's.
+bool BookPass::read_base_line(const CsvRow& row, BaseLine& base, bool& measured) {
+  const HeaderLayout& layout = *layout_;
+  bool own_coordinates = false;
+  if (layout.has_base_columns()) {
+    for (const std::size_t index : layout.base_columns) {
+      own_coordinates = own_coordinates || !io::trim_blanks(row[index]).empty();
+    }
+  }
+  if (own_coordinates) {
+    double* const targets[] = {&base.xA, &base.yA, &base.xB, &base.yB};
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (!read_field(row, layout.base_columns[i], *targets[i])) return false;
+    }
+    if (base.xA == base.xB && base.yA == base.yB) {
+      return report(row, "xa, ya, xb, yb", Reason::same_points);
+    }
+  } else if (options_.base) {
+    base = {options_.base->xA, options_.base->yA, options_.base->xB, options_.base->yB, 0};
+  } else {
+    return report(row, "xa, ya, xb, yb", Reason::no_base_line);
+  }
+  return read_length(row, own_coordinates, base, measured);
+}
+
+// The row's measured length, else --base's for a row on --base's base line.
+bool BookPass::read_length(const CsvRow& row, bool own_coordinates, BaseLine& base,
+                           bool& measured) {
+  const std::size_t length = layout_->length;
+  if (length != kAbsent && !io::trim_blanks(row[length]).empty()) {
+    if (!read_field(row, length, base.measuredLengthAB)) return false;
+    if (base.measuredLengthAB == 0) return report_field(row, length, Reason::length_zero);
+    if (const auto problem = length_problem(base.measuredLengthAB)) {
+      return report_field(row, length, *problem);
+    }
+    measured = true;
+  } else if (!own_coordinates && options_.base->measuredLengthAB) {
+    base.measuredLengthAB = *options_.base->measuredLengthAB;
+    measured = true;
+  }
+  return true;
+}
+
+bool BookPass::compute_inverse(const CsvRow& row, const BaseLine& base, RowResult& result) {
+  const HeaderLayout& layout = *layout_;
+  if (!read_field(row, layout.x, result.x) || !read_field(row, layout.y, result.y)) return false;
+  const InverseResult computed = compute_inverse_point(base, result.x, result.y);
+  if (computed.trap) return report(row, "chainage, offset", reason_of(computed.trap->trap));
+  result.station = computed.point;
+  if (!std::isfinite(result.station.chainage) || !std::isfinite(result.station.offset)) {
+    return report(row, "chainage, offset", Reason::overflow);
+  }
+  return true;
+}
+
+bool BookPass::compute_forward(const CsvRow& row, const PreparedBaseLine& prepared,
+                               RowResult& result) {
+  const HeaderLayout& layout = *layout_;
+  InversePoint& station = result.station;
+  if (!read_field(row, layout.chainage, station.chainage) ||
+      !read_field(row, layout.offset, station.offset)) {
+    return false;
+  }
+  const auto side = read_side(row[layout.side]);
+  if (!side) return report_field(row, layout.side, Reason::not_a_side);
+  // The side says where the point lies; a sign as well would say it twice, or against it.
+  if (station.offset < 0) return report_field(row, layout.offset, Reason::offset_negative_with_side);
+  station.side = *side;
+  const OffsetResult computed =
+      compute_offset_point_from(prepared, station.chainage, station.offset, *side);
+  if (computed.trap) return report(row, "x, y", reason_of(computed.trap->trap));
+  result.x = computed.point.xP;
+  result.y = computed.point.yP;
+  // Infinite measurements give infinite coordinates without a trap: no point to stake out.
+  if (!std::isfinite(result.x) || !std::isfinite(result.y)) {
+    return report(row, "x, y", Reason::overflow);
+  }
+  return true;
+}
+
+void BookPass::write_row(const CsvRow& row, const RowResult& result) {
+  bool first = true;
+  for (const auto& column : layout_->output) {
+    if (!first) out_.put(options_.delimiter);
+    first = false;
+    if (!column.computed) {
+      if (row.plain(column.input)) {
+        out_.put(row[column.input]);
+      } else {
+        formats::put_csv_field(out_, row[column.input], options_.delimiter);
+      }
+      continue;
+    }
+    switch (column.what) {
+      case Computed::x: put_number(result.x); break;
+      case Computed::y: put_number(result.y); break;
+      case Computed::chainage: put_number(result.station.chainage); break;
+      case Computed::offset: put_number(result.station.offset); break;
+      case Computed::side: out_.put(result.station.side == Side::left ? "left" : "right"); break;
+    }
+  }
+  out_.put('\n');
+}
+
+void BookPass::put_number(double value) {
+  out_.put(options_.shortest ? format_shortest(value).view()
+                             : format_fixed(value, options_.decimals).view());
+}
+
+// ---- Reading a field, and saying what is wrong ----
+
+bool BookPass::read_field(const CsvRow& row, std::size_t index, double& value) {
+  if (const auto reason = read_number(row[index], value)) return report_field(row, index, *reason);
+  return true;
+}
+
+bool BookPass::report(const CsvRow& row, std::string_view subject, std::string_view what) {
+  messages_.at_line(row.line(), std::string(subject) + ": " + std::string(what));
+  return false;
+}
+
+bool BookPass::report(const CsvRow& row, std::string_view subject, Reason reason) {
+  return report(row, subject, message(reason));
+}
+
+bool BookPass::report_field(const CsvRow& row, std::size_t index, Reason reason) {
+  return report(row, layout_->shown[index],
+                std::string(message(reason)) + ": " + quoted(row[index], row.cut(index)));
+}
+
+}  // namespace offset_survey::batch

@@ -1,0 +1,221 @@
+#include "batch/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "batch/messages.h"
+#include "io/descriptors.h"
+
+namespace offset_survey::batch {
+
+namespace {
+
+// --help as plain words: each option with the name of its value, without CLI11's notes on
+// types, ranges and exclusions, which the descriptions say in words.
+class PlainHelp : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    const std::string& value = option->get_option_text();
+    return value.empty() ? std::string() : " " + value;
+  }
+};
+
+// The option values that are read after CLI11 has taken them as text.
+struct OptionTexts {
+  std::string base;
+  std::string delimiter = ",";
+  std::string columns;
+  std::string tolerance = "1:1000";
+};
+
+// The number of single-byte edits that turn `a` into `b`.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t replaced = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+      diagonal = row[j];
+      row[j] = std::min({replaced, row[j] + 1, row[j - 1] + 1});
+    }
+  }
+  return row[b.size()];
+}
+
+// The long option name nearest to `name`, when one is near enough to be what was meant.
+std::string closest_option(const CLI::App& app, const std::string& name) {
+  std::string closest;
+  std::size_t best = std::max<std::size_t>(2, name.size() / 3) + 1;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& long_name : option->get_lnames()) {
+      const std::size_t distance = edit_distance(name, "--" + long_name);
+      if (distance < best) {
+        best = distance;
+        closest = "--" + long_name;
+      }
+    }
+  }
+  return closest;
+}
+
+// The first word of the command line that looks like an option but names none, and the
+// closest option's name when one is near enough to be what was meant.
+std::optional<std::string> unknown_option_message(const CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-') continue;
+    const std::string name(word.substr(0, word.find('=')));
+    if (app.get_option_no_throw(name) != nullptr) continue;
+    std::string text = "unknown option '" + escaped(name) + "'";
+    const std::string closest = closest_option(app, name);
+    if (!closest.empty()) text += "; did you mean '" + closest + "'?";
+    return text;
+  }
+  return std::nullopt;
+}
+
+// "--sketch=" with nothing after it, as a script with an unset variable writes it: CLI11
+// would take the next word, the book's name, as the sketch's and write over the book.
+bool empty_sketch_value(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") return false;
+    if (word == "--sketch=") return true;
+  }
+  return false;
+}
+
+void describe_program(CLI::App& app) {
+  app.description(
+      "Computes the points of a field book measured by the offset method from base\n"
+      "lines: forward, from chainage, offset and side to x (northing) and y (easting),\n"
+      "or with --inverse from x and y to chainage, offset and side. Reads CSV with a\n"
+      "header row from FILE, or standard input when FILE is - or missing, and writes\n"
+      "CSV to standard output.");
+  app.set_version_flag("--version",
+                       std::string(kProgram) + " (offset-survey) " OFFSET_SURVEY_VERSION);
+  app.formatter(std::make_shared<PlainHelp>());
+  app.get_formatter()->column_width(32);
+}
+
+void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
+  app.add_option("FILE", options.input, "The field book; - for standard input");
+  app.add_flag("--inverse", options.inverse,
+               "From x and y to chainage, offset and side\n(columns x, y)");
+  app.add_option("--base", texts.base,
+                 "The base line of every row that has none of its\n"
+                 "own (columns xa, ya, xb, yb, length); LENGTH\n"
+                 "defaults to the length from the coordinates")
+      ->option_text("XA,YA,XB,YB[,LENGTH]");
+  app.add_option("--delimiter", texts.delimiter,
+                 "The field delimiter of input and output:\n, ; or tab")
+      ->option_text("D");
+  app.add_option("--columns", texts.columns, "The output's columns, in this order\n(default: all)")
+      ->option_text("NAME,...");
+  auto* decimals = app.add_option("--decimals", options.decimals,
+                                  "Decimals of the computed values, 0 to 15\n"
+                                  "(default 2); not with --shortest")
+                       ->option_text("N")
+                       ->check(CLI::Range(0, 15));
+  app.add_flag("--shortest", options.shortest,
+               "The shortest text that reads back to the same\nvalue, instead of decimals")
+      ->excludes(decimals);
+  app.add_option("--tolerance", texts.tolerance,
+                 "Warn where the measured length and the length\n"
+                 "from the coordinates differ by more than A in B\n"
+                 "(default 1:1000)")
+      ->option_text("A:B");
+  app.add_flag("--keep-going", options.keep_going,
+               "Report each bad row, skip it and go on (the\nexit status is still 1)");
+  app.add_option("--sketch", options.sketch,
+                 "Also draw the book's base lines and computed\n"
+                 "points as an SVG plan in FILE")
+      ->option_text("FILE");
+}
+
+// CLI11's help, version or error, written through the program's own descriptor loops.
+int end_of_parse(const CLI::App& app, const CLI::ParseError& error) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = app.exit(error, out, err);
+  const std::string out_text = out.str();
+  const std::string err_text = err.str();
+  (void)io::write_all(STDOUT_FILENO, out_text);
+  io::write_message(err_text);
+  return status == 0 ? kComplete : kCannotRun;
+}
+
+int cannot_run(std::string_view text) {
+  say(text);
+  return kCannotRun;
+}
+
+// The option values CLI11 took as text, read into `options`.
+std::optional<int> read_option_texts(const OptionTexts& texts, Options& options) {
+  if (!texts.base.empty()) {
+    auto read = read_base(texts.base);
+    if (auto* problem = std::get_if<std::string>(&read)) return cannot_run("--base: " + *problem);
+    options.base = std::get<BaseOption>(read);
+  }
+  auto delimiter = read_delimiter(texts.delimiter);
+  if (auto* problem = std::get_if<std::string>(&delimiter)) {
+    return cannot_run("--delimiter: " + *problem);
+  }
+  options.delimiter = std::get<char>(delimiter);
+  if (!texts.columns.empty()) {
+    auto read = read_column_list(texts.columns);
+    if (auto* problem = std::get_if<std::string>(&read)) return cannot_run("--columns: " + *problem);
+    options.columns = std::get<std::vector<std::string>>(read);
+  }
+  auto tolerance = read_tolerance(texts.tolerance);
+  if (auto* problem = std::get_if<std::string>(&tolerance)) {
+    return cannot_run("--tolerance: " + *problem);
+  }
+  options.tolerance = std::get<Tolerance>(tolerance);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> read_command_line(int argc, char** argv, Options& options) {
+  CLI::App app{"", std::string(kProgram)};
+  describe_program(app);
+  OptionTexts texts;
+  add_options(app, options, texts);
+  std::optional<std::string> unknown;
+  app.failure_message([&](const CLI::App*, const CLI::Error& error) {
+    return std::string(kProgram) + ": " + unknown.value_or(error.what()) + "\nTry '" +
+           std::string(kProgram) + " --help' for more information.\n";
+  });
+
+  if (empty_sketch_value(argc, argv)) return cannot_run("--sketch: no file name");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+      unknown = unknown_option_message(app, argc, argv);
+    }
+    return end_of_parse(app, error);
+  }
+  options.input_given = app.get_option("FILE")->count() > 0;
+  if (app.get_option("--sketch")->count() > 0 && options.sketch.empty()) {
+    return cannot_run("--sketch: no file name");
+  }
+  if (options.sketch == "-") {
+    return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
+  }
+  return read_option_texts(texts, options);
+}
+
+}  // namespace offset_survey::batch

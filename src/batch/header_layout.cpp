@@ -1,0 +1,154 @@
+#include "batch/header_layout.h"
+
+#include <optional>
+
+#include "batch/messages.h"
+#include "io/ascii.h"
+
+namespace offset_survey::batch {
+
+namespace {
+
+using Problem = std::optional<std::string>;
+
+// The known columns by their names in lower case.
+Problem find_known_columns(HeaderLayout& layout) {
+  struct Known {
+    const char* name;
+    std::size_t* index;
+  };
+  const Known known[] = {
+      {"point", &layout.point},
+      {"chainage", &layout.chainage},
+      {"offset", &layout.offset},
+      {"side", &layout.side},
+      {"x", &layout.x},
+      {"y", &layout.y},
+      {"xa", &layout.base_columns[0]},
+      {"ya", &layout.base_columns[1]},
+      {"xb", &layout.base_columns[2]},
+      {"yb", &layout.base_columns[3]},
+      {"length", &layout.length},
+  };
+  for (std::size_t i = 0; i < layout.names.size(); ++i) {
+    const std::string name = io::ascii_lowered(layout.names[i]);
+    for (const Known& k : known) {
+      if (name != k.name) continue;
+      if (*k.index != kAbsent) return "the column '" + escaped(name) + "' appears twice";
+      *k.index = i;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string all;
+  for (const auto& name : names) {
+    if (!all.empty()) all += ", ";
+    all += name;
+  }
+  return all;
+}
+
+// The columns the direction of the run needs, and a whole base line or none.
+Problem check_needed_columns(const HeaderLayout& layout, const Options& options) {
+  const std::string has = " (the header has: " + joined(layout.shown) + ")";
+  const auto missing = [&](std::size_t index) { return index == kAbsent; };
+  const auto no_column = [&](const char* name) { return "no column '" + std::string(name) + "'" + has; };
+  if (options.inverse) {
+    if (missing(layout.x)) return no_column("x");
+    if (missing(layout.y)) return no_column("y");
+  } else {
+    if (missing(layout.chainage) && !missing(layout.x) && !missing(layout.y)) {
+      return no_column("chainage") +
+             "; to compute chainage, offset and side from x and y, give --inverse";
+    }
+    if (missing(layout.chainage)) return no_column("chainage");
+    if (missing(layout.offset)) return no_column("offset");
+    if (missing(layout.side)) return no_column("side");
+  }
+  int base_columns = 0;
+  for (const std::size_t index : layout.base_columns) base_columns += missing(index) ? 0 : 1;
+  if (base_columns != 0 && base_columns != 4) {
+    return "a base line needs all four columns xa, ya, xb, yb" + has;
+  }
+  if (base_columns == 0 && !options.base) {
+    return std::string("no base line: give --base XA,YA,XB,YB[,LENGTH] or the columns xa, ya, xb, yb");
+  }
+  return std::nullopt;
+}
+
+void lay_out_output(HeaderLayout& layout, const Options& options) {
+  for (std::size_t i = 0; i < layout.field_count; ++i) layout.output.push_back({false, i, Computed::x});
+  const auto add_computed = [&](std::size_t input_index, Computed what) {
+    if (input_index != kAbsent) {
+      layout.output[input_index] = {true, 0, what};
+    } else {
+      layout.output.push_back({true, 0, what});
+    }
+  };
+  if (options.inverse) {
+    add_computed(layout.chainage, Computed::chainage);
+    add_computed(layout.offset, Computed::offset);
+    add_computed(layout.side, Computed::side);
+  } else {
+    add_computed(layout.x, Computed::x);
+    add_computed(layout.y, Computed::y);
+  }
+}
+
+// The output columns --columns names, in its order, by their names in any case.
+Problem select_columns(HeaderLayout& layout, const std::vector<std::string>& wanted) {
+  std::vector<OutputColumn> selected;
+  for (const std::string& name : wanted) {
+    const std::string lower = io::ascii_lowered(name);
+    const OutputColumn* found = nullptr;
+    for (const auto& column : layout.output) {
+      if (io::ascii_lowered(output_name(layout, column)) == lower) {
+        found = &column;
+        break;
+      }
+    }
+    if (found == nullptr) {
+      std::vector<std::string> names;
+      for (const auto& column : layout.output) names.push_back(escaped(output_name(layout, column)));
+      return "--columns: no column '" + escaped(name) + "' in the output (it has: " + joined(names) +
+             ")";
+    }
+    selected.push_back(*found);
+  }
+  layout.output = std::move(selected);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Options& options) {
+  HeaderLayout layout;
+  layout.field_count = header.size();
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    layout.names.emplace_back(io::trim_blanks(header[i]));
+    layout.shown.push_back(escaped(layout.names.back()));
+  }
+  Problem problem = find_known_columns(layout);
+  if (!problem) problem = check_needed_columns(layout, options);
+  if (problem) return *problem;
+  lay_out_output(layout, options);
+  if (!options.columns.empty()) problem = select_columns(layout, options.columns);
+  if (problem) return *problem;
+  return layout;
+}
+
+std::string output_name(const HeaderLayout& layout, const OutputColumn& column) {
+  if (!column.computed) return layout.names[column.input];
+  switch (column.what) {
+    case Computed::x: return "x";
+    case Computed::y: return "y";
+    case Computed::chainage: return "chainage";
+    case Computed::offset: return "offset";
+    case Computed::side: return "side";
+  }
+  return {};
+}
+
+}  // namespace offset_survey::batch

@@ -1,0 +1,65 @@
+#include "batch/messages.h"
+
+#include "io/descriptors.h"
+
+namespace offset_survey::batch {
+
+namespace {
+
+// A message shows this much of a field, then "...".
+constexpr std::size_t kShownFieldBytes = 64;
+
+std::string program_line(std::string_view text) {
+  std::string line(kProgram);
+  line.append(": ").append(text);
+  return line;
+}
+
+}  // namespace
+
+std::string escaped(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '\'') {
+      shown += '\\';
+      shown += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string quoted(std::string_view field, bool cut) {
+  const bool longer = cut || field.size() > kShownFieldBytes;
+  return "'" + escaped(field.substr(0, kShownFieldBytes)) + (longer ? "...'" : "'");
+}
+
+void say(std::string_view text) { io::write_message(program_line(text) + '\n'); }
+
+void Messages::write(std::string line) {
+  // Results before the message, so that a terminal shows them in the order they happened.
+  results_.flush();
+  line += '\n';
+  if (collected_ != nullptr) {
+    *collected_ += line;
+    return;
+  }
+  io::write_message(line);
+}
+
+void Messages::at_line(std::int64_t line, std::string_view text) {
+  write(input_name_ + ":" + std::to_string(line) + ": " + std::string(text));
+}
+
+void Messages::program(std::string_view text) {
+  write(program_line(text));
+}
+
+}  // namespace offset_survey::batch

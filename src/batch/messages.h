@@ -1,0 +1,53 @@
+// What the field-book program says on standard error: each message a line of its own,
+// after the results written before it.
+#ifndef OFFSET_SURVEY_BATCH_MESSAGES_H
+#define OFFSET_SURVEY_BATCH_MESSAGES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "io/buffered_writer.h"
+
+namespace offset_survey::batch {
+
+inline constexpr std::string_view kProgram = "offset-survey-batch";
+
+// Text from the book or the command line as a message shows it: control bytes written
+// \xhh, a backslash or a quote with a backslash before it, so that no byte can act on the
+// terminal or start a line of its own. "a'b\n" -> "a\'b\x0a"
+std::string escaped(std::string_view text);
+
+// A field as a message shows it: escaped, in single quotes, cut after 64 bytes, and "..."
+// before the closing quote where it was cut here or by the splitter (`cut`).
+// "12,5" -> "'12,5'"
+std::string quoted(std::string_view field, bool cut);
+
+// "offset-survey-batch: text", straight to standard error: for what is said before or
+// after a pass, when no results are held.
+void say(std::string_view text);
+
+class Messages {
+ public:
+  // `input_name` names the book in each line's "FILE:LINE: "; the results held in `results`
+  // are written before each message.
+  Messages(std::string input_name, io::BufferedWriter& results)
+      : input_name_(std::move(input_name)), results_(results) {}
+  // Collects the messages, each with its line end, into `text` instead: for tests.
+  Messages(std::string input_name, io::BufferedWriter& results, std::string& text)
+      : input_name_(std::move(input_name)), results_(results), collected_(&text) {}
+  // "FILE:LINE: text"
+  void at_line(std::int64_t line, std::string_view text);
+  // "offset-survey-batch: text"
+  void program(std::string_view text);
+
+ private:
+  void write(std::string line);
+  std::string input_name_;
+  io::BufferedWriter& results_;
+  std::string* collected_ = nullptr;
+};
+
+}  // namespace offset_survey::batch
+
+#endif  // OFFSET_SURVEY_BATCH_MESSAGES_H

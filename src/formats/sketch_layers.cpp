@@ -1,0 +1,264 @@
+#include "formats/sketch_layers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace offset_survey::formats {
+
+namespace {
+
+// The scale bar is a round length no longer than this.
+constexpr Ext kScaleBarMost = 200;
+// Feet drawn by one path element: one path for a whole large book would be a single
+// attribute value larger than XML parsers accept by default (10 MB in libxml2).
+constexpr std::size_t kFeetPerPath = 1000;
+// The legend's rows.
+constexpr Ext kLegendFontSize = 11;
+constexpr Ext kLegendRow = 15;
+constexpr Ext kLegendIndent = 14;  // the text after its marker
+constexpr std::string_view kLegendHeading = "base lines: first point, A (x, y), B (x, y)";
+
+constexpr Ext kTextBackingOpacity = 0.8L;
+
+// Texts that name the base lines, each on a light box so that it reads over markers and
+// lines, the box as text_box reckons it.
+template <class TextOf>
+void named_texts(SvgWriter& svg, const std::vector<NameAt>& texts, std::string_view kind,
+                 Ext font_size, std::string_view font, const TextOf& text_of) {
+  if (texts.empty()) return;
+  svg << "<g fill=\"#ffffff\" fill-opacity=\"" << kTextBackingOpacity << "\">\n";
+  for (const NameAt& text : texts) {
+    const Box box = text_box({text.x, text.baseline}, text_of(text).second, font_size);
+    svg << "<rect x=\"" << box.left << "\" y=\"" << box.top << "\" width=\"" << box.right - box.left
+        << "\" height=\"" << box.bottom - box.top << "\"/>\n";
+  }
+  svg << "</g>\n<g font-family=\"sans-serif\" " << font << " fill=\"#333333\">\n";
+  for (const NameAt& text : texts) {
+    svg << "<text class=\"" << kind << "\" x=\"" << static_cast<Ext>(text.x) << "\" y=\""
+        << static_cast<Ext>(text.baseline) << "\">" << text_of(text).first << "</text>\n";
+  }
+  svg << "</g>\n";
+}
+
+std::size_t legend_rows(std::size_t lines) {
+  if (lines == 0) return 0;
+  return 1 + std::min(lines, kLegendEntries) + (lines > kLegendEntries ? 1 : 0);
+}
+
+std::string more_text(std::size_t lines) {
+  return "and " + std::to_string(lines - kLegendEntries) + " more";
+}
+
+}  // namespace
+
+SvgWriter& SvgWriter::operator<<(Ext value) {
+  std::array<char, 64> text{};
+  double shown = static_cast<double>(value);
+  if (!(std::abs(shown) < 1e9)) shown = 0;  // out of every plan; never reached for a point
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), shown, std::chars_format::fixed, 2);
+  out_.put(std::string_view(text.data(), static_cast<std::size_t>(result.ptr - text.data())));
+  return *this;
+}
+
+std::string legend_text(const LegendEntry& entry) {
+  return entry.id + ": A (" + coordinate_text(entry.xA) + ", " + coordinate_text(entry.yA) +
+         "), B (" + coordinate_text(entry.xB) + ", " + coordinate_text(entry.yB) + ")";
+}
+
+Ext legend_width(const std::vector<LegendEntry>& entries, std::size_t lines) {
+  if (lines == 0) return 0;
+  Ext widest = text_width(kLegendHeading, kLegendFontSize);
+  for (const LegendEntry& entry : entries) {
+    widest = std::max(widest, kLegendIndent + text_width(legend_text(entry), kLegendFontSize));
+  }
+  return 16 + widest + 16;
+}
+
+Ext legend_height(std::size_t lines) {
+  const std::size_t rows = legend_rows(lines);
+  return rows == 0 ? 0 : static_cast<Ext>(rows) * kLegendRow + 4;
+}
+
+void draw_header(SvgWriter& svg, const View& view, std::string_view title,
+                 std::string_view subtitle) {
+  svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << view.width
+      << "\" height=\"" << view.height << "\" viewBox=\"0 0 " << view.width << ' ' << view.height
+      << "\">\n"
+      << "<title>" << title << "</title>\n"
+      << "<rect width=\"" << view.width << "\" height=\"" << view.height
+      << "\" fill=\"#ffffff\"/>\n"
+      << "<g font-family=\"sans-serif\" fill=\"#000000\">\n"
+      << "<text x=\"16\" y=\"24\" font-size=\"16\" font-weight=\"bold\">" << title << "</text>\n"
+      << "<text x=\"16\" y=\"42\" font-size=\"11\">" << subtitle << "</text>\n</g>\n";
+}
+
+void draw_north_arrow(SvgWriter& svg, const View& view) {
+  // Top right: an arrowhead pointing up, "N" above it.
+  const Ext north = view.width - 28;
+  svg << "<g id=\"north-arrow\" fill=\"" << kNorthArrowColour << "\">\n"
+      << "<text x=\"" << north << "\" y=\"18\" font-family=\"sans-serif\" font-size=\"14\" "
+      << "font-weight=\"bold\" text-anchor=\"middle\" fill=\"#000000\">N</text>\n"
+      << "<path d=\"M" << north << " 22L" << north + 9 << " 54L" << north << " 46L" << north - 9
+      << " 54Z\"/>\n</g>\n";
+}
+
+void draw_perpendiculars(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
+                         const std::deque<PlanPoint>& points) {
+  std::size_t in_path = 0;
+  svg << "<g fill=\"none\" stroke=\"#999999\" stroke-width=\"0.6\">\n";
+  for (const PlanPoint& p : points) {
+    const PlanLine& line = lines[p.line];
+    Ext x = 0;
+    Ext y = 0;
+    along(line, foot_t(line, p.x, p.y), x, y);
+    svg << (in_path == 0 ? "<path d=\"" : "") << 'M' << view.sx(y) << ' ' << view.sy(x) << 'L'
+        << view.sx(p.y) << ' ' << view.sy(p.x);
+    if (++in_path == kFeetPerPath) {
+      svg << "\"/>\n";
+      in_path = 0;
+    }
+  }
+  if (in_path > 0) svg << "\"/>\n";
+  svg << "</g>\n";
+}
+
+void draw_markers(SvgWriter& svg, const View& view, std::size_t lines,
+                  const std::deque<PlanPoint>& points, std::string_view radius) {
+  constexpr std::size_t kColours = std::size(kBaseLineColours);
+  for (std::size_t colour = 0; colour < std::min(kColours, lines); ++colour) {
+    svg << "<g fill=\"" << kBaseLineColours[colour] << "\">\n";
+    for (const PlanPoint& p : points) {
+      if (p.line % kColours != colour) continue;
+      svg << "<circle cx=\"" << view.sx(p.y) << "\" cy=\"" << view.sy(p.x) << "\" r=\"" << radius
+          << "\"/>\n";
+    }
+    svg << "</g>\n";
+  }
+}
+
+void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines) {
+  // A light band under each line, so that it shows over a crowd of markers.
+  svg << "<g fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.5\" stroke-width=\"3.5\">\n";
+  for (const PlanLine& line : lines) {
+    const LineOnPage page = on_page(view, line);
+    svg << "<path d=\"M" << page.ax << ' ' << page.ay << 'L' << page.bx << ' ' << page.by
+        << "\"/>\n";
+  }
+  svg << "</g>\n<g fill=\"none\" stroke=\"#333333\">\n";
+  for (const PlanLine& line : lines) {
+    const LineOnPage page = on_page(view, line);
+    svg << "<path d=\"M" << page.ax << ' ' << page.ay << 'L' << page.bx << ' ' << page.by
+        << "\" stroke-width=\"1.5\"/>\n";
+    // Extensions shorter than half a unit would not show; rounding alone makes some. Each
+    // is measured on the page from its end, as a line too short to show there may still
+    // reach far (a foot 1e300 beyond a line 1e-300 long).
+    Ext x = 0;
+    Ext y = 0;
+    along(line, line.t_min, x, y);
+    const Ext before_x = view.sx(y);
+    const Ext before_y = view.sy(x);
+    along(line, line.t_max, x, y);
+    const Ext after_x = view.sx(y);
+    const Ext after_y = view.sy(x);
+    const bool before =
+        line.t_min < 0 && std::hypot(before_x - page.ax, before_y - page.ay) >= 0.5L;
+    const bool after = line.t_max > 1 && std::hypot(after_x - page.bx, after_y - page.by) >= 0.5L;
+    if (!before && !after) continue;
+    svg << "<path d=\"";
+    if (before) svg << 'M' << page.ax << ' ' << page.ay << 'L' << before_x << ' ' << before_y;
+    if (after) svg << 'M' << page.bx << ' ' << page.by << 'L' << after_x << ' ' << after_y;
+    svg << "\" stroke-dasharray=\"4 3\"/>\n";
+  }
+  svg << "</g>\n";
+}
+
+void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
+                RoundLength interval) {
+  svg << "<g fill=\"none\" stroke=\"#333333\">\n";
+  const Ext every = interval.value();
+  for (const PlanLine& line : lines) {
+    const LineOnPage page = on_page(view, line);
+    const Ticks all = ticks(page, line, every);
+    if (all.count == 0) continue;
+    svg << "<path d=\"";
+    for (const Tick& tick : all) {
+      const Ext reach = tick.k % kMajorTickEvery == 0 ? kMajorTickReach : kTickReach;
+      svg << 'M' << tick.sx - reach * page.nx << ' ' << tick.sy - reach * page.ny << 'L'
+          << tick.sx + reach * page.nx << ' ' << tick.sy + reach * page.ny;
+    }
+    svg << "\"/>\n";
+  }
+  svg << "</g>\n";
+}
+
+void draw_letters(SvgWriter& svg, const std::vector<NameAt>& letters) {
+  named_texts(svg, letters, "end", kLetterFontSize, "font-size=\"12\" font-weight=\"bold\"",
+              [](const NameAt& letter) {
+                return std::pair{letter_text(letter), kLetterWidth * kLetterFontSize};
+              });
+}
+
+void draw_chainages(SvgWriter& svg, const std::vector<NameAt>& chainages, RoundLength interval) {
+  named_texts(svg, chainages, "chainage", kChainageFontSize, "font-size=\"10\"",
+              [&](const NameAt& chainage) {
+                std::string text = chainage_text(chainage, interval);
+                const Ext width = text_width(text, kChainageFontSize);
+                return std::pair{std::move(text), width};
+              });
+}
+
+void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids) {
+  svg << "<g class=\"labels\" font-family=\"sans-serif\" font-size=\"10\" fill=\"#000000\">\n";
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (!labels[i].placed()) continue;
+    svg << "<text class=\"label\" x=\"" << static_cast<Ext>(labels[i].x) << "\" y=\""
+        << static_cast<Ext>(labels[i].baseline) << "\">" << ids[i] << "</text>\n";
+  }
+  svg << "</g>\n";
+}
+
+void draw_scale_bar(SvgWriter& svg, const View& view) {
+  // Bottom left: a round length, its first half filled.
+  const RoundLength bar = round_down(kScaleBarMost / view.scale);
+  const Ext bar_width = bar.value() * view.scale;
+  const Ext bar_x = 16;
+  const Ext bar_y = view.plan_bottom + 16;
+  svg << "<g id=\"scale-bar\" stroke=\"#000000\" stroke-width=\"1\">\n"
+      << "<rect x=\"" << bar_x << "\" y=\"" << bar_y << "\" width=\"" << bar_width / 2
+      << "\" height=\"5\" fill=\"#000000\"/>\n"
+      << "<rect x=\"" << bar_x + bar_width / 2 << "\" y=\"" << bar_y << "\" width=\""
+      << bar_width / 2 << "\" height=\"5\" fill=\"#ffffff\"/>\n"
+      << "<g font-family=\"sans-serif\" font-size=\"11\" fill=\"#000000\" stroke=\"none\">\n"
+      << "<text x=\"" << bar_x << "\" y=\"" << bar_y + 18 << "\">0</text>\n"
+      << "<text x=\"" << bar_x + bar_width << "\" y=\"" << bar_y + 18
+      << "\" text-anchor=\"middle\">" << length_text(bar) << "</text>\n"
+      << "</g>\n</g>\n";
+}
+
+void draw_legend(SvgWriter& svg, const View& view, const std::vector<LegendEntry>& entries,
+                 std::size_t lines) {
+  if (lines == 0) return;
+  constexpr std::size_t kColours = std::size(kBaseLineColours);
+  svg << "<g id=\"legend\" transform=\"translate(16 " << view.plan_bottom + kFooter
+      << ")\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#000000\">\n"
+      << "<text x=\"0\" y=\"11\">" << kLegendHeading << "</text>\n";
+  Ext row = kLegendRow;
+  for (std::size_t i = 0; i < entries.size(); ++i, row += kLegendRow) {
+    svg << "<circle cx=\"4.5\" cy=\"" << row + 7 << "\" r=\"3.5\" fill=\""
+        << kBaseLineColours[i % kColours] << "\"/>\n"
+        << "<text x=\"" << kLegendIndent << "\" y=\"" << row + 11 << "\">"
+        << legend_text(entries[i]) << "</text>\n";
+  }
+  if (lines > kLegendEntries) {
+    svg << "<text x=\"" << kLegendIndent << "\" y=\"" << row + 11 << "\">" << more_text(lines)
+        << "</text>\n";
+  }
+  svg << "</g>\n";
+}
+
+}  // namespace offset_survey::formats

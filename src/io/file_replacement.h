@@ -1,0 +1,50 @@
+// A file that a run writes whole or not at all, and the files it must never replace.
+#ifndef OFFSET_SURVEY_IO_FILE_REPLACEMENT_H
+#define OFFSET_SURVEY_IO_FILE_REPLACEMENT_H
+
+#include <optional>
+#include <string>
+
+#include "io/buffered_writer.h"
+
+namespace offset_survey::io {
+
+// Why `path` must not be replaced by a file this program writes, or nullptr when it may be
+// (also when it does not exist yet): "it is the field book" when it is the file open for
+// reading as `reading_fd` (the same device and inode, whatever the spelling), "it is not a
+// regular file" for a directory, a device or a pipe, "it is a symbolic link" for a link,
+// which a rename would replace, not follow.
+const char* replacement_refused(const std::string& path, int reading_fd);
+
+// A file written whole or not at all: the bytes go to a new file beside `path`, which takes
+// the place of `path` only at commit(), after they are on the disk. Until then `path` is
+// untouched; a replacement that is never committed is removed, also when SIGINT, SIGTERM or
+// SIGHUP ends the program (which then dies of that signal, as a shell expects), so that no
+// run leaves a half-written file. An existing file's permission bits are kept.
+class FileReplacement {
+ public:
+  // Creates the new file; error() tells whether that failed.
+  explicit FileReplacement(std::string path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // The new file's bytes; only while error() is 0.
+  BufferedWriter& out() { return *out_; }
+  // Writes the held bytes, closes the new file and renames it to `path`. False, with the
+  // new file removed, when any step or an earlier write failed.
+  bool commit();
+  // The system's error number of the step that failed, 0 while none has.
+  int error() const;
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  int error_ = 0;
+  std::optional<BufferedWriter> out_;
+};
+
+}  // namespace offset_survey::io
+
+#endif  // OFFSET_SURVEY_IO_FILE_REPLACEMENT_H
