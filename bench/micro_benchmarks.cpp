@@ -10,8 +10,8 @@
 
 #include "console/answer_reader.h"
 #include "console/io_error.h"
-#include "io/standard_streams.h"
 #include "geometry/fp_env.h"
+#include "io/standard_streams.h"
 #include "numbers/number_text.h"
 #include "numbers/result_format.h"
 

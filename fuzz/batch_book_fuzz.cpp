@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "batch/book_pass.h"
-#include "formats/csv_rows.h"
 #include "batch/options.h"
 #include "check.h"
+#include "formats/csv_rows.h"
 #include "geometry/fp_env.h"
 
 namespace offset_survey::fuzz::batch_book_target {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/csv_rows.h"
 #include "check.h"
+#include "formats/csv_rows.h"
 #include "libcsv_rows.h"
 
 namespace offset_survey::fuzz::csv_rows_target {

@@ -6,9 +6,9 @@
 
 namespace offset_survey::fuzz {
 
+using formats::CsvProblem;
 using formats::kCutHeadBytes;
 using formats::kMaxFieldBytes;
-using formats::CsvProblem;
 using formats::RowSink;
 
 namespace {

@@ -55,8 +55,7 @@ const PreparedBaseLine& BaseLineLookup::use(BaseLine& base, bool measured, std::
   return prepared_;
 }
 
-void BaseLineLookup::check_length(const BaseLine& base, const BaseLineKey& key,
-                                  std::int64_t line) {
+void BaseLineLookup::check_length(const BaseLine& base, const BaseLineKey& key, std::int64_t line) {
   if (!checked_.insert(key).second) return;
   if (checked_.size() > kRememberedBaseLines) checked_.clear();
   const double from_coordinates = last_coordinate_length_;
@@ -73,9 +72,9 @@ void BaseLineLookup::warn(const BaseLine& base, Ext difference, std::int64_t lin
                               ") B=(" + shortest(base.xB) + ", " + shortest(base.yB) +
                               "): measured " + shortest(base.measuredLengthAB) +
                               ", from the coordinates " + fixed(from_coordinates, 3) + ": " +
-                              fixed(static_cast<double>(difference), 3) + " apart (1:" +
-                              misfit_ratio(from_coordinates, difference) + ", tolerance " +
-                              tolerance_.text + ")");
+                              fixed(static_cast<double>(difference), 3) +
+                              " apart (1:" + misfit_ratio(from_coordinates, difference) +
+                              ", tolerance " + tolerance_.text + ")");
 }
 
 }  // namespace offset_survey::batch

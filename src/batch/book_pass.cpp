@@ -99,8 +99,9 @@ bool BookPass::compute_row(const CsvRow& row) {
 bool BookPass::fields_fit(const CsvRow& row) {
   const std::size_t expected = layout_->field_count;
   if (row.size() != expected || row.too_many_fields()) {
-    const std::string count = row.too_many_fields() ? "more than " + std::to_string(formats::kMaxFields)
-                                                    : std::to_string(row.size());
+    const std::string count = row.too_many_fields()
+                                  ? "more than " + std::to_string(formats::kMaxFields)
+                                  : std::to_string(row.size());
     messages_.at_line(row.line(),
                       count + " fields where the header has " + std::to_string(expected));
     return false;
@@ -179,7 +180,8 @@ bool BookPass::compute_forward(const CsvRow& row, const PreparedBaseLine& prepar
   const auto side = read_side(row[layout.side]);
   if (!side) return report_field(row, layout.side, Reason::not_a_side);
   // The side says where the point lies; a sign as well would say it twice, or against it.
-  if (station.offset < 0) return report_field(row, layout.offset, Reason::offset_negative_with_side);
+  if (station.offset < 0)
+    return report_field(row, layout.offset, Reason::offset_negative_with_side);
   station.side = *side;
   const OffsetResult computed =
       compute_offset_point_from(prepared, station.chainage, station.offset, *side);

@@ -1,7 +1,7 @@
 #include "batch/command_line.h"
 
-#include <CLI/CLI.hpp>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -175,7 +175,8 @@ std::optional<int> read_option_texts(const OptionTexts& texts, Options& options)
   options.delimiter = std::get<char>(delimiter);
   if (!texts.columns.empty()) {
     auto read = read_column_list(texts.columns);
-    if (auto* problem = std::get_if<std::string>(&read)) return cannot_run("--columns: " + *problem);
+    if (auto* problem = std::get_if<std::string>(&read))
+      return cannot_run("--columns: " + *problem);
     options.columns = std::get<std::vector<std::string>>(read);
   }
   auto tolerance = read_tolerance(texts.tolerance);

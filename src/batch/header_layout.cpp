@@ -54,7 +54,9 @@ std::string joined(const std::vector<std::string>& names) {
 Problem check_needed_columns(const HeaderLayout& layout, const Options& options) {
   const std::string has = " (the header has: " + joined(layout.shown) + ")";
   const auto missing = [&](std::size_t index) { return index == kAbsent; };
-  const auto no_column = [&](const char* name) { return "no column '" + std::string(name) + "'" + has; };
+  const auto no_column = [&](const char* name) {
+    return "no column '" + std::string(name) + "'" + has;
+  };
   if (options.inverse) {
     if (missing(layout.x)) return no_column("x");
     if (missing(layout.y)) return no_column("y");
@@ -73,13 +75,15 @@ Problem check_needed_columns(const HeaderLayout& layout, const Options& options)
     return "a base line needs all four columns xa, ya, xb, yb" + has;
   }
   if (base_columns == 0 && !options.base) {
-    return std::string("no base line: give --base XA,YA,XB,YB[,LENGTH] or the columns xa, ya, xb, yb");
+    return std::string(
+        "no base line: give --base XA,YA,XB,YB[,LENGTH] or the columns xa, ya, xb, yb");
   }
   return std::nullopt;
 }
 
 void lay_out_output(HeaderLayout& layout, const Options& options) {
-  for (std::size_t i = 0; i < layout.field_count; ++i) layout.output.push_back({false, i, Computed::x});
+  for (std::size_t i = 0; i < layout.field_count; ++i)
+    layout.output.push_back({false, i, Computed::x});
   const auto add_computed = [&](std::size_t input_index, Computed what) {
     if (input_index != kAbsent) {
       layout.output[input_index] = {true, 0, what};
@@ -111,9 +115,10 @@ Problem select_columns(HeaderLayout& layout, const std::vector<std::string>& wan
     }
     if (found == nullptr) {
       std::vector<std::string> names;
-      for (const auto& column : layout.output) names.push_back(escaped(output_name(layout, column)));
-      return "--columns: no column '" + escaped(name) + "' in the output (it has: " + joined(names) +
-             ")";
+      for (const auto& column : layout.output)
+        names.push_back(escaped(output_name(layout, column)));
+      return "--columns: no column '" + escaped(name) +
+             "' in the output (it has: " + joined(names) + ")";
     }
     selected.push_back(*found);
   }

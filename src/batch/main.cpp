@@ -42,8 +42,8 @@ std::string sketch_title(const std::string& input) {
 // A person who typed the command without a file sees why nothing happens.
 void say_where_the_book_comes_from(const Options& options) {
   if (options.input_given || ::isatty(STDIN_FILENO) != 1) return;
-  say("reading the field book from standard input; end it with Ctrl-D. '" +
-      std::string(kProgram) + " --help' shows how to give a file and the options.");
+  say("reading the field book from standard input; end it with Ctrl-D. '" + std::string(kProgram) +
+      " --help' shows how to give a file and the options.");
 }
 
 // What a run writes stops quietly when its reader has gone (`... | head`): nobody is left
@@ -56,13 +56,15 @@ int output_failed(const io::BufferedWriter& out) {
 // The computed points into the sketch, and once, when it is full, a word that it is.
 class SketchDrawing final : public PointObserver {
  public:
-  SketchDrawing(std::string title, Messages& messages) : sketch_(std::move(title)), messages_(messages) {}
+  SketchDrawing(std::string title, Messages& messages)
+      : sketch_(std::move(title)), messages_(messages) {}
   void point(const ComputedPoint& point) override {
     const bool full = sketch_.dropped() > 0;
     sketch_.add({point.id, point.line, point.base, point.x, point.y});
     if (!full && sketch_.dropped() > 0) {
       const std::string most = std::to_string(formats::kDrawnPoints);
-      messages_.program("--sketch: more than " + most + " points; the sketch shows the first " + most);
+      messages_.program("--sketch: more than " + most + " points; the sketch shows the first " +
+                        most);
     }
   }
   const formats::Sketch& sketch() const { return sketch_; }

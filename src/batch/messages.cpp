@@ -58,8 +58,6 @@ void Messages::at_line(std::int64_t line, std::string_view text) {
   write(input_name_ + ":" + std::to_string(line) + ": " + std::string(text));
 }
 
-void Messages::program(std::string_view text) {
-  write(program_line(text));
-}
+void Messages::program(std::string_view text) { write(program_line(text)); }
 
 }  // namespace offset_survey::batch

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "console/io_error.h"
-#include "io/standard_streams.h"
 #include "geometry/offset_point.h"
+#include "io/standard_streams.h"
 
 namespace offset_survey {
 
@@ -24,7 +24,8 @@ class AnswerReader {
   // How many bytes one read asks for. A terminal still delivers one line per read.
   static constexpr std::size_t kBufferSize = std::size_t{128} * 1024;
 
-  AnswerReader(io::ByteSource& source, PendingIoError& pending) : source_(source), pending_(pending) {}
+  AnswerReader(io::ByteSource& source, PendingIoError& pending)
+      : source_(source), pending_(pending) {}
   AnswerReader(const AnswerReader&) = delete;
   AnswerReader& operator=(const AnswerReader&) = delete;
 

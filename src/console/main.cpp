@@ -7,8 +7,8 @@
 #include "console/dialogue.h"
 #include "console/error_report.h"
 #include "console/output_buffer.h"
-#include "io/standard_streams.h"
 #include "geometry/fp_env.h"
+#include "io/standard_streams.h"
 
 int main() {
   using namespace offset_survey;

@@ -8,7 +8,8 @@ namespace offset_survey {
 void OutputBuffer::set_up() {
   set_up_ = true;
   kind_ = sink_.probe();
-  if (kind_ == io::SinkKind::unavailable) pending_.set(IoError::program(IoError::kNoStandardOutput));
+  if (kind_ == io::SinkKind::unavailable)
+    pending_.set(IoError::program(IoError::kNoStandardOutput));
 }
 
 void OutputBuffer::collect(std::string_view bytes) {

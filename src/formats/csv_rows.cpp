@@ -151,7 +151,7 @@ bool CsvReader::simple_row(const char*& p, const char* const end, RowSink& sink)
   for (;;) {
     const char* const q = next_special(field_begin, end);
     if (q == end) return false;
-    const Kind kind = kinds_[static_cast<unsigned char>(*q)];
+    const Kind kind = kind_of(*q);
     if (kind != Kind::delimiter && kind != Kind::line_end) return false;
     const auto size = static_cast<std::size_t>(q - field_begin);
     if (size > kMaxFieldBytes || row_.size() == kMaxFields ||
@@ -191,95 +191,99 @@ bool CsvReader::feed(std::string_view bytes, RowSink& sink) {
 bool CsvReader::feed_rows(std::string_view bytes, RowSink& sink) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
-  const auto kind_of = [this](char c) { return kinds_[static_cast<unsigned char>(c)]; };
   while (p != end && !stopped_) {
     if (state_ == State::row_not_begun && simple_row(p, end, sink)) continue;
     switch (state_) {
       case State::row_not_begun:
-      case State::field_not_begun: {
-        const char c = *p++;
-        switch (kind_of(c)) {
-          case Kind::carriage_return: break;
-          case Kind::line_end:
-            if (state_ == State::row_not_begun) {
-              ++line_;  // an empty line
-            } else {
-              ++line_;
-              end_row(sink);
-            }
-            break;
-          case Kind::delimiter:
-            if (state_ == State::row_not_begun) begin_row();
-            end_field();
-            state_ = State::field_not_begun;
-            break;
-          case Kind::quote:
-            if (state_ == State::row_not_begun) begin_row();
-            field_quoted_ = true;
-            state_ = State::quoted;
-            break;
-          case Kind::ordinary:
-            if (state_ == State::row_not_begun) begin_row();
-            --p;  // the unquoted run starts here
-            state_ = State::unquoted;
-            break;
-        }
-        break;
-      }
-      case State::unquoted: {
-        // The common case: a run of ordinary bytes (CRs among them) taken at once.
-        const char* const run = p;
-        for (;;) {
-          while (p != end && kind_of(*p) == Kind::ordinary) ++p;
-          if (p == end || kind_of(*p) != Kind::carriage_return) break;
-          field_has_cr_ = true;
-          ++p;
-        }
-        append(run, static_cast<std::size_t>(p - run));
-        if (p == end) break;
-        field_ends_at(kind_of(*p++), p, sink);
-        break;
-      }
-      case State::quoted: {
-        const char* const run = p;
-        const void* const quote_at = std::memchr(p, '"', static_cast<std::size_t>(end - p));
-        p = quote_at != nullptr ? static_cast<const char*>(quote_at) : end;
-        line_ += std::count(run, p, '\n');
-        append(run, static_cast<std::size_t>(p - run));
-        if (p != end) {
-          ++p;
-          state_ = State::quote_in_quoted;
-        }
-        break;
-      }
+      case State::field_not_begun: field_start(p, sink); break;
+      case State::unquoted: unquoted_run(p, end, sink); break;
+      case State::quoted: quoted_run(p, end); break;
       case State::quote_in_quoted:
-      case State::after_quoted: {
-        const char c = *p++;
-        const Kind kind = kind_of(c);
-        if (kind == Kind::quote && state_ == State::quote_in_quoted) {
-          append(&c, 1);  // a doubled quote stands for one
-          state_ = State::quoted;
-        } else if (kind == Kind::carriage_return) {
-          state_ = State::after_quoted;
-        } else {
-          field_ends_at(kind, p, sink);
-        }
-        break;
-      }
-      case State::skipping_line: {
-        const void* const line_end = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        if (line_end == nullptr) {
-          p = end;
-          break;
-        }
-        p = static_cast<const char*>(line_end) + 1;
-        ++line_;
-        state_ = State::row_not_begun;
-        break;
-      }
+      case State::after_quoted: after_quote(p, sink); break;
+      case State::skipping_line: skip_line(p, end); break;
     }
   }
   return !stopped_;
+}
+
+// The byte before a field's first: CRs pass, anything else starts the field or ends it.
+void CsvReader::field_start(const char*& p, RowSink& sink) {
+  const bool row_begun = state_ != State::row_not_begun;
+  const char c = *p++;
+  switch (kind_of(c)) {
+    case Kind::carriage_return: break;
+    case Kind::line_end:
+      ++line_;
+      if (row_begun) end_row(sink);  // else an empty line
+      break;
+    case Kind::delimiter:
+      if (!row_begun) begin_row();
+      end_field();
+      state_ = State::field_not_begun;
+      break;
+    case Kind::quote:
+      if (!row_begun) begin_row();
+      field_quoted_ = true;
+      state_ = State::quoted;
+      break;
+    case Kind::ordinary:
+      if (!row_begun) begin_row();
+      --p;  // the unquoted run starts here
+      state_ = State::unquoted;
+      break;
+  }
+}
+
+// The common case: a run of ordinary bytes (CRs among them) taken at once.
+void CsvReader::unquoted_run(const char*& p, const char* const end, RowSink& sink) {
+  const char* const run = p;
+  for (;;) {
+    while (p != end && kind_of(*p) == Kind::ordinary) ++p;
+    if (p == end || kind_of(*p) != Kind::carriage_return) break;
+    field_has_cr_ = true;
+    ++p;
+  }
+  append(run, static_cast<std::size_t>(p - run));
+  if (p == end) return;
+  field_ends_at(kind_of(*p++), p, sink);
+}
+
+// Up to the next quote, line ends and all.
+void CsvReader::quoted_run(const char*& p, const char* const end) {
+  const char* const run = p;
+  const void* const quote_at = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+  p = quote_at != nullptr ? static_cast<const char*>(quote_at) : end;
+  line_ += std::count(run, p, '\n');
+  append(run, static_cast<std::size_t>(p - run));
+  if (p != end) {
+    ++p;
+    state_ = State::quote_in_quoted;
+  }
+}
+
+// After a quote in a quoted field: a second quote, CRs, or the field's end.
+void CsvReader::after_quote(const char*& p, RowSink& sink) {
+  const char c = *p++;
+  const Kind kind = kind_of(c);
+  if (kind == Kind::quote && state_ == State::quote_in_quoted) {
+    append(&c, 1);  // a doubled quote stands for one
+    state_ = State::quoted;
+  } else if (kind == Kind::carriage_return) {
+    state_ = State::after_quoted;
+  } else {
+    field_ends_at(kind, p, sink);
+  }
+}
+
+void CsvReader::skip_line(const char*& p, const char* const end) {
+  const void* const line_end = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+  if (line_end == nullptr) {
+    p = end;
+    return;
+  }
+  p = static_cast<const char*>(line_end) + 1;
+  ++line_;
+  state_ = State::row_not_begun;
 }
 
 bool CsvReader::finish(RowSink& sink) {

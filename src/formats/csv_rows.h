@@ -135,6 +135,13 @@ class CsvReader {
   // began like one is fed as it is.
   std::string_view past_mark(std::string_view bytes, RowSink& sink);
   bool feed_rows(std::string_view bytes, RowSink& sink);
+  // The byte-wise states, each from `p` on, which it moves past what it takes.
+  void field_start(const char*& p, RowSink& sink);
+  void unquoted_run(const char*& p, const char* end, RowSink& sink);
+  void quoted_run(const char*& p, const char* end);
+  void after_quote(const char*& p, RowSink& sink);
+  void skip_line(const char*& p, const char* end);
+  Kind kind_of(char c) const { return kinds_[static_cast<unsigned char>(c)]; }
   bool simple_row(const char*& p, const char* end, RowSink& sink);
   struct Special;
   // The first delimiter, LF, quote or CR in [q, end), or end.

@@ -15,11 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/sketch_layers.h"
+#include "formats/sketch_view.h"
 #include "geometry/base_line_key.h"
 #include "geometry/offset_point.h"
 #include "io/buffered_writer.h"
-#include "formats/sketch_layers.h"
-#include "formats/sketch_view.h"
 
 namespace offset_survey::formats {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "io/buffered_writer.h"
 #include "formats/sketch_labels.h"
 #include "formats/sketch_text.h"
 #include "formats/sketch_view.h"
 #include "geometry/extended.h"
+#include "io/buffered_writer.h"
 
 namespace offset_survey::formats {
 

@@ -10,7 +10,9 @@
 namespace offset_survey::io {
 
 // 'A'..'Z' to 'a'..'z'; any other byte as it is.
-constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 // `text` with its ASCII letters in lower case. "Chainage" -> "chainage"
 std::string ascii_lowered(std::string_view text);

@@ -35,9 +35,9 @@ template <class Stop>
     at += 16;
   }
   while (to - at >= 64) {
-    const __m128i any = _mm_or_si128(
-        _mm_or_si128(stop.in(load_block(at)), stop.in(load_block(at + 16))),
-        _mm_or_si128(stop.in(load_block(at + 32)), stop.in(load_block(at + 48))));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(stop.in(load_block(at)), stop.in(load_block(at + 16))),
+                     _mm_or_si128(stop.in(load_block(at + 32)), stop.in(load_block(at + 48))));
     if (_mm_movemask_epi8(any) != 0) break;
     at += 64;
   }

@@ -5,7 +5,6 @@
 
 #include "io/descriptors.h"
 
-
 namespace offset_survey::io {
 
 long StandardInput::read(std::span<char> into) { return read_some(STDIN_FILENO, into); }

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/program_run.h"
 #include "formats/sketch_labels.h"
 #include "formats/sketch_text.h"
-#include "cli/program_run.h"
 
 #if OFFSET_SURVEY_HAVE_PNG
 #include <png.h>
@@ -504,8 +504,9 @@ using formats::Box;
 
 // A label's box by the program's own estimate of its text's width.
 Box label_box(const SvgText& label) {
-  return formats::text_box({label.x, label.y}, formats::text_width(label.text, formats::kLabelFontSize),
-                         formats::kLabelFontSize);
+  return formats::text_box({label.x, label.y},
+                           formats::text_width(label.text, formats::kLabelFontSize),
+                           formats::kLabelFontSize);
 }
 
 bool overlap(const Box& a, const Box& b) {
@@ -718,9 +719,9 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
            const Segment& line = lines[i / 2];
            SCOPED_TRACE(ends[i].text + " of line " + std::to_string(i / 2 + 1));
            EXPECT_EQ(ends[i].text, i % 2 == 0 ? "A" : "B");
-           const Box box =
-               formats::text_box({ends[i].x, ends[i].y}, formats::kLetterWidth * formats::kLetterFontSize,
-                               formats::kLetterFontSize);
+           const Box box = formats::text_box({ends[i].x, ends[i].y},
+                                             formats::kLetterWidth * formats::kLetterFontSize,
+                                             formats::kLetterFontSize);
            const double cx = static_cast<double>(box.left + box.right) / 2;
            const double cy = static_cast<double>(box.top + box.bottom) / 2;
            const double length = std::hypot(line.x1 - line.x0, line.y1 - line.y0);
@@ -738,9 +739,10 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
            }
            EXPECT_LT(beside, 20);
            for (std::size_t j = 0; j < i; ++j) {
-             EXPECT_FALSE(overlap(box, formats::text_box({ends[j].x, ends[j].y},
-                                                       formats::kLetterWidth * formats::kLetterFontSize,
-                                                       formats::kLetterFontSize)));
+             EXPECT_FALSE(
+                 overlap(box, formats::text_box({ends[j].x, ends[j].y},
+                                                formats::kLetterWidth * formats::kLetterFontSize,
+                                                formats::kLetterFontSize)));
            }
          }
        }},
@@ -762,8 +764,8 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
            const double tick_y = line.y0 + t * (line.y1 - line.y0);
            const Box box =
                formats::text_box({chainages[i].x, chainages[i].y},
-                               formats::text_width(chainages[i].text, formats::kChainageFontSize),
-                               formats::kChainageFontSize);
+                                 formats::text_width(chainages[i].text, formats::kChainageFontSize),
+                                 formats::kChainageFontSize);
            EXPECT_LT(std::abs(static_cast<double>(box.top + box.bottom) / 2 - tick_y), 2);
            EXPECT_LT(std::abs(static_cast<double>(box.left + box.right) / 2 - tick_x), 40);
            EXPECT_FALSE(meets_segment(box, line, 0.75));

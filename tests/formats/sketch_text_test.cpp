@@ -59,8 +59,16 @@ TEST(RoundUp, IsTheLeastOneTwoOrFiveTimesAPowerOfTenNotBelow) {
     int exponent;
   };
   const Case cases[] = {
-      {500, 5, 1},  {499.9, 5, 1},    {750, 5, 1},       {750.1, 1, 2},   {300, 2, 1},
-      {15, 1, 0},   {15.1, 2, 0},     {1, 1, -1},        {0.0029, 2, -4}, {1e6, 1, 5},
+      {500, 5, 1},
+      {499.9, 5, 1},
+      {750, 5, 1},
+      {750.1, 1, 2},
+      {300, 2, 1},
+      {15, 1, 0},
+      {15.1, 2, 0},
+      {1, 1, -1},
+      {0.0029, 2, -4},
+      {1e6, 1, 5},
       {1.4e300, 1, 299},
       // A fifteenth below the least double is still exact as digits and exponent.
       {4.9e-324, 5, -325},

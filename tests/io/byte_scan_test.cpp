@@ -20,7 +20,8 @@ TEST(FindFirst, FindsTheFirstStopInAnyRunAndReadsNothingPastIt) {
     // Each place of a first stop, and none at all (place == length).
     for (std::size_t place = 0; place <= length; ++place) {
       const auto run = std::make_unique<Byte[]>(length);
-      for (std::size_t i = 0; i < length; ++i) run[i] = static_cast<Byte>(i < place ? 'a' + i % 26 : ';');
+      for (std::size_t i = 0; i < length; ++i)
+        run[i] = static_cast<Byte>(i < place ? 'a' + i % 26 : ';');
       const Byte* found = find_first(run.get(), run.get() + length, Semicolon{});
       ASSERT_EQ(found - run.get(), static_cast<std::ptrdiff_t>(place))
           << "length " << length << ", place " << place;
