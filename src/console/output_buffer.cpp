@@ -1,6 +1,7 @@
 #include "console/output_buffer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 
 namespace offset_survey {
@@ -19,6 +20,7 @@ void OutputBuffer::collect(std::string_view bytes) {
     const std::size_t taken = std::min(room, bytes.size());
     std::copy_n(bytes.data(), taken, bytes_.data() + size_);
     size_ += taken;
+    assert(size_ <= kCapacity);
     bytes.remove_prefix(taken);
     if (size_ == kCapacity) hand_over();
   }

@@ -6,6 +6,7 @@
 #define OFFSET_SURVEY_CONSOLE_OUTPUT_BUFFER_H
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -29,6 +30,7 @@ class OutputBuffer {
     if (set_up_ && size_ < kCapacity && bytes.size() < kCapacity - size_) {
       std::memcpy(bytes_.data() + size_, bytes.data(), bytes.size());
       size_ += bytes.size();
+      assert(size_ < kCapacity);
       return;
     }
     collect(bytes);
