@@ -186,6 +186,13 @@ class Writer {
   ResultText& text_;
 };
 
+// `text` as it is, unpadded: the words written for infinities and NaN.
+ResultText copied_text(std::string_view text) {
+  ResultText result;
+  Writer(result).put(text);
+  return result;
+}
+
 // `text` right-aligned in a field of `width` characters, never cut.
 ResultText padded(std::string_view text, std::size_t width) {
   ResultText result;
@@ -305,8 +312,8 @@ struct Unpadded {
 // Writes into `text`, which the callers return as it is: the common case builds the text
 // where it ends up, with no copy read back over bytes just written.
 bool unpadded_into(double value, std::size_t decimals, ResultText& text) {
-  if (std::isnan(value)) return text = padded("Nan", 0), false;
-  if (std::isinf(value)) return text = padded(value > 0 ? "+Inf" : "-Inf", 0), false;
+  if (std::isnan(value)) return text = copied_text("Nan"), false;
+  if (std::isinf(value)) return text = copied_text(value > 0 ? "+Inf" : "-Inf"), false;
 
   // The sign bit alone decides the minus, so -0 and negatives that round to 0 show "-0.00".
   const bool negative = std::signbit(value);
@@ -560,9 +567,9 @@ ResultText format_fixed(double value, int decimals) {
 }
 
 ResultText format_shortest(double value) {
-  if (std::isnan(value)) return padded("Nan", 0);
+  if (std::isnan(value)) return copied_text("Nan");
   // Our reader reads any decimal exponent from 5120 up as infinity.
-  if (std::isinf(value)) return padded(value > 0 ? "1e5120" : "-1e5120", 0);
+  if (std::isinf(value)) return copied_text(value > 0 ? "1e5120" : "-1e5120");
 
   // The usual case: one conversion and one read-back.
   ResultText text;
