@@ -25,15 +25,6 @@ constexpr int kMaxDecimals = 15;
 static_assert(1 + 38 + 1 + kMaxDecimals <= std::tuple_size_v<decltype(ResultText::bytes)>);
 constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
 
-// The significant digits of a magnitude: `digits` reads as an integer whose first
-// `integer_digits` digits are the integer part of the magnitude.
-struct DecimalDigits {
-  std::array<char, 19> digits{};
-  std::size_t count = 0;   // 18, or 19 when v * 10^17 reached 10^18
-  int integer_digits = 0;  // E + 1 for 18 digits, E + 2 for 19
-  int exponent = 0;        // E: the magnitude is v * 10^E
-};
-
 // e such that 2^e <= v < 2^(e+1), for a normal positive extended v: its exponent field less
 // the bias.
 int binary_exponent(Ext v) {
@@ -43,10 +34,58 @@ int binary_exponent(Ext v) {
   return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
 }
 
-Ext divide_by_power_of_ten(Ext v, int k) {
+// The binary exponent of a positive finite double, from its bits: the same as
+// binary_exponent of the widened value, without an 80-bit store read back in pieces.
+int binary_exponent(double v) {
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<int>(bits >> 52);
+  if (biased != 0) return biased - 1023;
+  return 63 - std::countl_zero(bits) - 1074;  // subnormal
+}
+
+// v / 10^k for 0 <= k < 512, rounded to extended at each of its one or two divisions.
+Ext rounded_division_by_power_of_ten(Ext v, int k) {
   v = v / kPowersOfTen[static_cast<std::size_t>(k % 32)];
   if (k >= 32) v = v / kPowersOfTen32[static_cast<std::size_t>(k / 32)];
   return v;
+}
+
+// v rounded to the nearest integer, ties to even, by the x87 store itself (the run's
+// rounding mode); rint and a cast would switch the mode to truncate and back.
+std::uint64_t round_to_integer(Ext v) {
+  long long n = 0;
+  __asm__("fistpll %0" : "=m"(n) : "t"(v) : "st");
+  return static_cast<std::uint64_t>(n);
+}
+
+// The magnitude as N * 10^(E + 1 - 18): v = magnitude / 10^E scaled into 1 <= v < 16 (or
+// left alone below 10), then N = v * 10^17 rounded to an integer, ties to even. N has 18
+// digits, or 19 when it reached 10^18 (v * 10^17 >= 10^18 needs v >= 10).
+struct Scaled {
+  std::uint64_t n = 0;
+  int exponent = 0;  // E
+};
+
+// Precondition: 0 <= magnitude < infinity.
+Scaled scaled(double magnitude) {
+  Ext v = magnitude;
+  int exponent = 0;
+  if (v >= 10) {
+    // floor(e * log10(2)) with log10(2) ~ 19728 / 65536, so 10^k <= 2^e <= v. k is 0 exactly
+    // when e <= 3, that is when v < 16, which ends the scaling.
+    int e = binary_exponent(magnitude);
+    for (;;) {
+      const int k = e * 19728 / 65536;
+      if (k == 0) break;
+      v = rounded_division_by_power_of_ten(v, k);
+      exponent += k;
+      if (v < 16) break;
+      e = binary_exponent(v);
+    }
+  }
+  assert(magnitude < 10 || (v >= 1 && v < 16));
+  // v < 16, so N < 1.6e18 < 2^63.
+  return {round_to_integer(v * kPowersOfTen[17]), exponent};
 }
 
 // "00", "01", ..., "99": digits are written two at a time.
@@ -67,52 +106,14 @@ void write_18_digits(std::uint64_t n, char* out) {
   }
 }
 
-// The magnitude as N * 10^(E + 1 - 18): v = magnitude / 10^E scaled into 1 <= v < 16 (or
-// left alone below 10), then N = v * 10^17 rounded to an integer, ties to even. N has 18
-// digits, or 19 when it reached 10^18 (v * 10^17 >= 10^18 needs v >= 10).
-struct Scaled {
-  std::uint64_t n = 0;
-  int exponent = 0;  // E
+// The significant digits of a magnitude: `digits` reads as an integer whose first
+// `integer_digits` digits are the integer part of the magnitude.
+struct DecimalDigits {
+  std::array<char, 19> digits{};
+  std::size_t count = 0;   // 18, or 19 when v * 10^17 reached 10^18
+  int integer_digits = 0;  // E + 1 for 18 digits, E + 2 for 19
+  int exponent = 0;        // E: the magnitude is v * 10^E
 };
-
-// The binary exponent of a positive finite double, from its bits: the same as
-// binary_exponent of the widened value, without an 80-bit store read back in pieces.
-int binary_exponent(double v) {
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  const auto biased = static_cast<int>(bits >> 52);
-  if (biased != 0) return biased - 1023;
-  return 63 - std::countl_zero(bits) - 1074;  // subnormal
-}
-
-// v rounded to the nearest integer, ties to even, by the x87 store itself (the run's
-// rounding mode); rint and a cast would switch the mode to truncate and back.
-std::uint64_t round_to_integer(Ext v) {
-  long long n = 0;
-  __asm__("fistpll %0" : "=m"(n) : "t"(v) : "st");
-  return static_cast<std::uint64_t>(n);
-}
-
-// Precondition: 0 <= magnitude < infinity.
-Scaled scaled(double magnitude) {
-  Ext v = magnitude;
-  int exponent = 0;
-  if (v >= 10) {
-    // floor(e * log10(2)) with log10(2) ~ 19728 / 65536, so 10^k <= 2^e <= v. k is 0 exactly
-    // when e <= 3, that is when v < 16, which ends the scaling.
-    int e = binary_exponent(magnitude);
-    for (;;) {
-      const int k = e * 19728 / 65536;
-      if (k == 0) break;
-      v = divide_by_power_of_ten(v, k);
-      exponent += k;
-      if (v < 16) break;
-      e = binary_exponent(v);
-    }
-  }
-  assert(magnitude < 10 || (v >= 1 && v < 16));
-  // v < 16, so N < 1.6e18 < 2^63.
-  return {round_to_integer(v * kPowersOfTen[17]), exponent};
-}
 
 DecimalDigits decimal_digits(const Scaled& s) {
   DecimalDigits result;
@@ -130,9 +131,9 @@ DecimalDigits decimal_digits(const Scaled& s) {
   return result;
 }
 
-// n / 10^k for k <= 18, each case a division by a constant, which the compiler turns into a
-// multiplication.
-std::uint64_t divide_by_power_of_ten(std::uint64_t n, std::size_t k) {
+// n without its last k decimal digits, n / 10^k for k <= 18 rounded down: each case a
+// division by a constant, which the compiler turns into a multiplication.
+std::uint64_t without_last_digits(std::uint64_t n, std::size_t k) {
   constexpr auto power = [](int exponent) {
     std::uint64_t p = 1;
     for (int i = 0; i < exponent; ++i) p *= 10;
@@ -276,7 +277,7 @@ bool short_fixed_form(bool negative, const Scaled& s, std::size_t decimals, Resu
   if (wanted > count) return false;
   std::uint64_t kept = s.n;
   if (wanted < count) {
-    const std::uint64_t next = divide_by_power_of_ten(s.n, count - wanted - 1);
+    const std::uint64_t next = without_last_digits(s.n, count - wanted - 1);
     kept = next / 10 + (next % 10 >= 5 ? 1 : 0);
   }
   // kept <= 10^19, which fits: 20 digits at most, written from the back two at a time, then
@@ -304,13 +305,9 @@ bool short_fixed_form(bool negative, const Scaled& s, std::size_t decimals, Resu
 }
 
 // The one place a value becomes digits; the dialogue's field only pads what this writes.
-struct Unpadded {
-  ResultText text;
-  bool exponent_form = false;
-};
-
 // Writes into `text`, which the callers return as it is: the common case builds the text
-// where it ends up, with no copy read back over bytes just written.
+// where it ends up, with no copy read back over bytes just written. True for the exponent
+// form.
 bool unpadded_into(double value, std::size_t decimals, ResultText& text) {
   if (std::isnan(value)) return text = copied_text("Nan"), false;
   if (std::isinf(value)) return text = copied_text(value > 0 ? "+Inf" : "-Inf"), false;
@@ -324,6 +321,11 @@ bool unpadded_into(double value, std::size_t decimals, ResultText& text) {
   text = fixed_form(negative, decimal_digits(s), decimals);
   return false;
 }
+
+struct Unpadded {
+  ResultText text;
+  bool exponent_form = false;
+};
 
 Unpadded unpadded(double value, std::size_t decimals) {
   Unpadded result;
@@ -465,12 +467,6 @@ ResultText searched_shortest(double value, int shortest_digits) {
   return text;
 }
 
-// The other way round, our reader can take a decimal that lies just beyond the boundary to a
-// neighbouring double to this one, and such a decimal may be shorter than any inside. It
-// lies within the reader's error, at most six roundings of half an extended unit or about
-// 3.3e-19 of the value, of the boundary m, so m's digits from that decimal's length on are
-// all 0 or all 9 up to the 18th digit. Returns the shortest such decimal with fewer than
-// `digits` significant digits that reads back, if any.
 // 10^n for |n| < 5120, within a few extended units: the product of at most three of the
 // rounded powers (and its reciprocal for n < 0).
 Ext power_of_ten(int n) {
@@ -501,6 +497,12 @@ bool may_be_near_shorter_decimal(Ext boundary, int digits) {
   return std::fabs(q - static_cast<Ext>(round_to_integer(q))) <= 2 * power_of_ten(digits - 19);
 }
 
+// The other way round, our reader can take a decimal that lies just beyond the boundary to a
+// neighbouring double to this one, and such a decimal may be shorter than any inside. It
+// lies within the reader's error, at most six roundings of half an extended unit or about
+// 3.3e-19 of the value, of the boundary m, so m's digits from that decimal's length on are
+// all 0 or all 9 up to the 18th digit. Returns the shortest such decimal with fewer than
+// `digits` significant digits that reads back, if any.
 std::optional<ResultText> beyond_a_boundary(double value, int digits) {
   constexpr std::ptrdiff_t kChecked = 18;  // digits of m that must be uniform after the cut
   const bool negative = std::signbit(value);
