@@ -38,21 +38,38 @@ struct Decimal {
   int q = 0;
 };
 
+// The digits of std::to_chars' exponent form with `precision` digits after the point
+// ("d.ddde+x"), without the point, and the exponent after the "e".
+struct ScientificDigits {
+  std::array<char, 20> digits{};
+  std::size_t count = 0;
+  int exponent = 0;
+};
+
+template <class Float>
+ScientificDigits scientific_digits(Float value, int precision) {
+  std::array<char, 48> text{};
+  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value,
+                                          std::chars_format::scientific, precision);
+  assert(error == std::errc{});
+  ScientificDigits s;
+  const char* p = text.data();
+  for (; *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    assert(s.count < s.digits.size());
+    s.digits[s.count++] = *p;
+  }
+  std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, s.exponent);
+  return s;
+}
+
 // `magnitude` (finite, > 0) rounded correctly to `significant` digits (1..17).
 Decimal rounded_decimal(double magnitude, int significant) {
-  // "d.ddde+x": the digits before the "e", and the exponent after it.
-  std::array<char, 32> buffer{};
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                          std::chars_format::scientific, significant - 1);
-  assert(error == std::errc{});
+  const ScientificDigits s = scientific_digits(magnitude, significant - 1);
   Decimal d;
-  const char* p = buffer.data();
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') d.m = d.m * 10 + static_cast<unsigned>(*p - '0');
-  }
-  int exponent = 0;
-  std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, exponent);
-  d.q = exponent - (significant - 1);
+  for (std::size_t i = 0; i < s.count; ++i)
+    d.m = d.m * 10 + static_cast<unsigned>(s.digits[i] - '0');
+  d.q = s.exponent - (significant - 1);
   return d;
 }
 
@@ -62,16 +79,51 @@ int digit_count(std::uint64_t m) {
   return count;
 }
 
-// The layout of std::to_chars' shortest form for m * 10^q: fixed ("1076", "0.001") or
-// exponent ("1e+22", "1.5e-07", at least two exponent digits), whichever is shorter, fixed
-// when both are as long.
+// `digits` with the point after `point_at` of them, as to_chars' fixed form has it: zeros
+// after a whole number's digits ("1076", "1200"), "0." and zeros in front of a fraction's
+// ("0.001").
+void put_fixed_layout(ResultWriter& out, std::string_view digits, int point_at) {
+  const auto count = static_cast<int>(digits.size());
+  if (point_at >= count) {
+    out.put(digits);
+    for (int i = count; i < point_at; ++i) out.put('0');
+  } else if (point_at > 0) {
+    out.put(digits.substr(0, static_cast<std::size_t>(point_at)));
+    out.put('.');
+    out.put(digits.substr(static_cast<std::size_t>(point_at)));
+  } else {
+    out.put("0.");
+    for (int i = point_at; i < 0; ++i) out.put('0');
+    out.put(digits);
+  }
+}
+
+// `digits` as d.ddd times 10^exponent, as to_chars' exponent form has it: "1e+22",
+// "1.5e-07", at least two exponent digits.
+void put_exponent_layout(ResultWriter& out, std::string_view digits, int exponent) {
+  out.put(digits[0]);
+  if (digits.size() > 1) {
+    out.put('.');
+    out.put(digits.substr(1));
+  }
+  out.put(exponent < 0 ? "e-" : "e+");
+  char shown[8];
+  const auto [shown_end, error] =
+      std::to_chars(shown, shown + sizeof shown, exponent < 0 ? -exponent : exponent);
+  assert(error == std::errc{});
+  if (shown_end - shown < 2) out.put('0');
+  out.put({shown, static_cast<std::size_t>(shown_end - shown)});
+}
+
+// The layout of std::to_chars' shortest form for m * 10^q: fixed or exponent, whichever is
+// shorter, fixed when both are as long.
 ResultText decimal_text(bool negative, Decimal d) {
   for (; d.m % 10 == 0; d.m /= 10) ++d.q;
-  std::array<char, 20> digits{};
-  const auto [digits_end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), d.m);
+  std::array<char, 20> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), d.m);
   assert(error == std::errc{});
-  const int count = static_cast<int>(digits_end - digits.data());
-  const std::string_view all(digits.data(), static_cast<std::size_t>(count));
+  const std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  const auto count = static_cast<int>(digits.size());
   const int point_at = count + d.q;  // the point stands after this many digits
 
   const int shown_exponent = point_at - 1;
@@ -85,32 +137,10 @@ ResultText decimal_text(bool negative, Decimal d) {
   ResultWriter out(text);
   if (negative) out.put('-');
   if (fixed_length <= exponent_length) {
-    if (d.q >= 0) {
-      out.put(all);
-      for (int i = 0; i < d.q; ++i) out.put('0');
-    } else if (point_at > 0) {
-      out.put(all.substr(0, static_cast<std::size_t>(point_at)));
-      out.put('.');
-      out.put(all.substr(static_cast<std::size_t>(point_at)));
-    } else {
-      out.put("0.");
-      for (int i = point_at; i < 0; ++i) out.put('0');
-      out.put(all);
-    }
-    return text;
+    put_fixed_layout(out, digits, point_at);
+  } else {
+    put_exponent_layout(out, digits, shown_exponent);
   }
-  out.put(all[0]);
-  if (count > 1) {
-    out.put('.');
-    out.put(all.substr(1));
-  }
-  out.put(shown_exponent < 0 ? "e-" : "e+");
-  char exponent[8];
-  const auto [exponent_end, exponent_error] = std::to_chars(
-      exponent, exponent + sizeof exponent, shown_exponent < 0 ? -shown_exponent : shown_exponent);
-  assert(exponent_error == std::errc{});
-  if (exponent_end - exponent < 2) out.put('0');
-  out.put({exponent, static_cast<std::size_t>(exponent_end - exponent)});
   return text;
 }
 
@@ -188,6 +218,23 @@ bool may_be_near_shorter_decimal(Ext boundary, int digits) {
   return std::fabs(q - static_cast<Ext>(round_to_integer(q))) <= 2 * power_of_ten(digits - 19);
 }
 
+// The decimal of the boundary's first `length` digits (1..17), m its 20 digits, where the
+// digits cut off run all 0 or all 9 up to the 18th: those digits, plus one in the last place
+// for the nines. Nothing where they do not.
+std::optional<Decimal> uniform_cut(const ScientificDigits& m, int length) {
+  constexpr std::ptrdiff_t kChecked = 18;  // digits of m that must be uniform after the cut
+  const auto cut = m.digits.begin() + length;
+  const auto checked_end = m.digits.begin() + kChecked;
+  const bool zeros = std::all_of(cut, checked_end, [](char c) { return c == '0'; });
+  const bool nines = std::all_of(cut, checked_end, [](char c) { return c == '9'; });
+  if (!zeros && !nines) return std::nullopt;
+  Decimal d;
+  for (auto i = m.digits.begin(); i != cut; ++i) d.m = d.m * 10 + static_cast<unsigned>(*i - '0');
+  if (nines) ++d.m;
+  d.q = m.exponent - (length - 1);
+  return d;
+}
+
 // The other way round, our reader can take a decimal that lies just beyond the boundary to a
 // neighbouring double to this one, and such a decimal may be shorter than any inside. It
 // lies within the reader's error, at most six roundings of half an extended unit or about
@@ -195,7 +242,6 @@ bool may_be_near_shorter_decimal(Ext boundary, int digits) {
 // all 0 or all 9 up to the 18th digit. Returns the shortest such decimal with fewer than
 // `digits` significant digits that reads back, if any.
 std::optional<ResultText> beyond_a_boundary(double value, int digits) {
-  constexpr std::ptrdiff_t kChecked = 18;  // digits of m that must be uniform after the cut
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
   if (magnitude == 0) return std::nullopt;
@@ -211,29 +257,12 @@ std::optional<ResultText> beyond_a_boundary(double value, int digits) {
   for (const Ext boundary : {lower, upper}) {
     if (digits < 2 || !may_be_near_shorter_decimal(boundary, digits)) continue;
     // "d.ddd...e+x" with 20 digits: exact up to the last, which is rounded.
-    std::array<char, 48> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), boundary,
-                                            std::chars_format::scientific, 19);
-    assert(error == std::errc{});
-    std::array<char, 20> m{};
-    const char* p = text.data();
-    for (std::size_t i = 0; *p != 'e'; ++p) {
-      if (*p != '.') m[i++] = *p;
-    }
-    int exponent = 0;
-    std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, exponent);
-
+    const ScientificDigits m = scientific_digits(boundary, 19);
     // From the shortest length on, the first whose cut-off digits are uniform.
     for (int length = 1; length < found_digits; ++length) {
-      const auto cut = m.begin() + length;
-      const bool zeros = std::all_of(cut, m.begin() + kChecked, [](char c) { return c == '0'; });
-      const bool nines = std::all_of(cut, m.begin() + kChecked, [](char c) { return c == '9'; });
-      if (!zeros && !nines) continue;
-      Decimal d;
-      for (auto i = m.begin(); i != cut; ++i) d.m = d.m * 10 + static_cast<unsigned>(*i - '0');
-      if (nines) ++d.m;
-      d.q = exponent - (length - 1);
-      const ResultText candidate = decimal_text(negative, d);
+      const std::optional<Decimal> d = uniform_cut(m, length);
+      if (!d) continue;
+      const ResultText candidate = decimal_text(negative, *d);
       if (reads_back(candidate.view(), value)) {
         found = candidate;
         found_digits = length;
