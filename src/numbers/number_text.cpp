@@ -46,7 +46,7 @@ struct Significand {
   Ext integer = 0;  // each step rounded to extended from the 20th digit on
   std::int64_t fraction_digits = 0;
   bool all_zero = true;
-  int digit_count = 0;
+  std::int64_t digit_count = 0;  // every digit, leading zeros too
 };
 
 // [digits][.digits] from p on, p left after them; no digit at all is an integer of 0.
@@ -56,9 +56,9 @@ Significand read_significand(const char*& p, const char* end) {
   const auto take_digit = [&](char c) {
     const int digit = c - '0';
     s.all_zero = s.all_zero && digit == 0;
-    if (s.digit_count < kExactDigits) {
+    if (++s.digit_count <= kExactDigits) {
       exact = exact * 10 + static_cast<unsigned>(digit);
-      if (++s.digit_count == kExactDigits) s.integer = static_cast<Ext>(exact);
+      if (s.digit_count == kExactDigits) s.integer = static_cast<Ext>(exact);
     } else {
       s.integer = s.integer * 10;  // each step rounded to extended
       s.integer = s.integer + digit;
