@@ -41,24 +41,26 @@ Ext scale(Ops& ops, Ext value, std::int64_t exponent) {
   return value;
 }
 
-// The digits before and after the point, as one integer.
+// The digits before and after the point, as one integer: `exact` while there are at most
+// 19 of them (10^19 - 1 < 2^64), `integer` from the 19th on, each further step rounded to
+// extended. Below 19 digits the reader takes `exact` into `integer` itself.
 struct Significand {
-  Ext integer = 0;  // each step rounded to extended from the 20th digit on
+  std::uint64_t exact = 0;
+  Ext integer = 0;
+  std::int64_t digit_count = 0;  // every digit, leading zeros too
   std::int64_t fraction_digits = 0;
   bool all_zero = true;
-  std::int64_t digit_count = 0;  // every digit, leading zeros too
 };
 
 // [digits][.digits] from p on, p left after them; no digit at all is an integer of 0.
 Significand read_significand(const char*& p, const char* end) {
   Significand s;
-  std::uint64_t exact = 0;
   const auto take_digit = [&](char c) {
     const int digit = c - '0';
     s.all_zero = s.all_zero && digit == 0;
     if (++s.digit_count <= kExactDigits) {
-      exact = exact * 10 + static_cast<unsigned>(digit);
-      if (s.digit_count == kExactDigits) s.integer = static_cast<Ext>(exact);
+      s.exact = s.exact * 10 + static_cast<unsigned>(digit);
+      if (s.digit_count == kExactDigits) s.integer = static_cast<Ext>(s.exact);
     } else {
       s.integer = s.integer * 10;  // each step rounded to extended
       s.integer = s.integer + digit;
@@ -69,7 +71,6 @@ Significand read_significand(const char*& p, const char* end) {
     ++p;
     for (; p != end && is_digit(*p); ++p, ++s.fraction_digits) take_digit(*p);
   }
-  if (s.digit_count < kExactDigits) s.integer = static_cast<Ext>(exact);
   return s;
 }
 
@@ -98,7 +99,10 @@ RealValue read_real_number(std::string_view text) {
 
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '+' || *p == '-')) ++p;
-  const Significand s = read_significand(p, end);
+  Significand s = read_significand(p, end);
+  // Here rather than at the end of read_significand: g++ 12 then spends about ten
+  // instructions a number fewer (callgrind, on bench/batch.sh's book).
+  if (s.digit_count < kExactDigits) s.integer = static_cast<Ext>(s.exact);
   std::int64_t written_exponent = 0;
   if (!read_exponent(p, end, written_exponent) || p != end) return {};
 
