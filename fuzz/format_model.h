@@ -30,11 +30,13 @@ inline bool increment(std::string& digits, std::size_t count) {
 
 }  // namespace detail
 
-// The text of a finite or non-finite double, as the result format writes it.
-inline std::string model_result_text(double x) {
+// The text of a finite or non-finite double with `decimals` decimals (0..15), unpadded, as
+// the fixed digits are written: "Nan", "+Inf", "-Inf", the exponent form from 2^120 up
+// with no space for a plus sign, else the fixed form, with a point only before decimals.
+inline std::string model_fixed_text(double x, int decimals) {
   using namespace detail;
-  if (std::isnan(x)) return "  Nan";
-  if (std::isinf(x)) return x > 0 ? " +Inf" : " -Inf";
+  if (std::isnan(x)) return "Nan";
+  if (std::isinf(x)) return x > 0 ? "+Inf" : "-Inf";
   const bool negative = std::signbit(x);
   const double magnitude = std::fabs(x);
 
@@ -97,7 +99,7 @@ inline std::string model_result_text(double x) {
       if (digits[3] >= '5') increment(kept, 3);
       ++shown_exponent;
     }
-    std::string text = negative ? "-" : " ";
+    std::string text = negative ? "-" : "";
     text += kept[0];
     text += '.';
     text += kept[1];
@@ -108,7 +110,7 @@ inline std::string model_result_text(double x) {
     return text;
   }
 
-  const auto wanted = static_cast<std::size_t>(integer_digits + 2);
+  const auto wanted = static_cast<std::size_t>(integer_digits + decimals);
   std::string kept = digits.substr(0, std::min(wanted, digits.size()));
   kept.resize(wanted, '0');
   std::size_t integer_length = static_cast<std::size_t>(integer_digits);
@@ -116,9 +118,17 @@ inline std::string model_result_text(double x) {
     kept = "1" + kept;
     ++integer_length;
   }
-  std::string text =
-      (negative ? "-" : "") + kept.substr(0, integer_length) + "." + kept.substr(integer_length);
-  if (text.size() < 5) text = std::string(5 - text.size(), ' ') + text;
+  std::string text = (negative ? "-" : "") + kept.substr(0, integer_length);
+  if (decimals > 0) text += "." + kept.substr(integer_length);
+  return text;
+}
+
+// The dialogue's field: two decimals, right-aligned in five characters, or in ten for the
+// exponent form, where the space stands for a plus sign.
+inline std::string model_result_text(double x) {
+  std::string text = model_fixed_text(x, 2);
+  const std::size_t width = text.find('E') == std::string::npos ? 5 : 10;
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
 }
 

@@ -217,6 +217,16 @@ inline void check_result_text(double x, std::string_view text) {
         subject);
 }
 
+// The same digits with any number of decimals, unpadded: exactly the model's.
+inline void check_fixed_text(double x, int decimals, std::string_view text) {
+  std::array<char, 64> shown{};
+  const int length = std::snprintf(shown.data(), shown.size(), "%a, %d decimals -> ", x, decimals);
+  const std::string subject =
+      std::string(shown.data(), static_cast<std::size_t>(length)) + std::string(text);
+  check(text == model_fixed_text(x, decimals),
+        "fixed: the digits of the extended arithmetic, exactly", subject);
+}
+
 }  // namespace offset_survey::fuzz
 
 #endif  // OFFSET_SURVEY_FUZZ_RESULT_CHECKS_H

@@ -14,7 +14,7 @@ constexpr unsigned kMostPoints = 255;
 
 std::optional<Failure> Dialogue::run() {
   BaseLine base;
-  unsigned pointCount = 0;
+  unsigned point_count = 0;
   const bool base_line_read =
       line("Enter the X coordinate of point A: ") && read_real(base.xA) &&
       line("Enter the Y coordinate of point A: ") && read_real(base.yA) && blank_lines(1) &&
@@ -22,22 +22,22 @@ std::optional<Failure> Dialogue::run() {
       line("Enter the Y coordinate of point B: ") && read_real(base.yB) && blank_lines(1) &&
       line("Enter the measured length of the segment AB: ") && read_real(base.measuredLengthAB) &&
       blank_lines(1) && line("Enter the number of the point which are unknown: ") &&
-      read_count(pointCount) && blank_lines(2);
+      read_count(point_count) && blank_lines(2);
   if (!base_line_read) return failure_;
 
-  for (unsigned pointNumber = 1; pointNumber <= pointCount; ++pointNumber) {
+  for (unsigned point_number = 1; point_number <= point_count; ++point_number) {
     double chainage = 0;
     double offset = 0;
     Side side = Side::right;
     const bool point_read =
-        numbered_line("Enter the measured length from the starting point A to point ", pointNumber,
+        numbered_line("Enter the measured length from the starting point A to point ", point_number,
                       "' on the straight line: ") &&
         read_real(chainage) && blank_lines(1) &&
-        numbered_line("Enter the measured length from the point ", pointNumber,
+        numbered_line("Enter the measured length from the point ", point_number,
                       "' on the straight line to the point ", " on offset: ") &&
         read_real(offset) && blank_lines(1) &&
         numbered_line("Specify which side of the straight line AB lies the search point ",
-                      pointNumber, " <left/right>: ") &&
+                      point_number, " <left/right>: ") &&
         read_side(side) && blank_lines(1);
     if (!point_read) return failure_;
 
@@ -46,7 +46,7 @@ std::optional<Failure> Dialogue::run() {
 
     const bool point_written =
         blank_lines(1) &&
-        numbered_line("The coordinates of the search point ", pointNumber, " on offset: ") &&
+        numbered_line("The coordinates of the search point ", point_number, " on offset: ") &&
         result_line("X= ", result.point.xP) && result_line("Y= ", result.point.yP) &&
         blank_lines(3);
     if (!point_written) return failure_;
@@ -119,14 +119,14 @@ std::optional<Failure> Dialogue::run() {
   return io_check(__builtin_return_address(0));
 }
 
-[[gnu::noinline]] bool Dialogue::read_count(unsigned& pointCount) {
-  pointCount = 0;  // an end mark answers 0
+[[gnu::noinline]] bool Dialogue::read_count(unsigned& point_count) {
+  point_count = 0;  // an end mark answers 0
   if (const std::string_view word = in_.read_word(AnswerReader::kIntegerLength); !word.empty()) {
     // A count outside 0..255 is refused rather than cut to its low eight bits, which would
     // silently drop points (300 would run 44).
     const auto count = read_integer_number(word);
     if (count && *count >= 0 && static_cast<unsigned>(*count) <= kMostPoints) {
-      pointCount = static_cast<unsigned>(*count);
+      point_count = static_cast<unsigned>(*count);
     } else {
       pending_.set(IoError::program(IoError::kInvalidNumericInput));
     }

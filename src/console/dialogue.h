@@ -32,7 +32,7 @@ class Dialogue {
   bool blank_lines(int count);
   bool result_line(std::string_view label, double value);
   bool read_real(double& value);
-  bool read_count(unsigned& pointCount);
+  bool read_count(unsigned& point_count);
   bool read_side(Side& side);
   bool wait_for_enter();
   bool finish();

@@ -45,14 +45,14 @@ InversePoint inverse_point(Ops& ops, const BaseLine& base, double x, double y) {
   const Ext alongX = ops.mul(dX, dXAB);
   const Ext alongY = ops.mul(dY, dYAB);
   const Ext along = ops.add(alongX, alongY);
-  const Ext scaledAlong = ops.mul(base.measuredLengthAB, along);
-  const double chainage = ops.store(ops.div(scaledAlong, squaredAB));
+  const Ext scaled_along = ops.mul(base.measuredLengthAB, along);
+  const double chainage = ops.store(ops.div(scaled_along, squaredAB));
 
   const Ext acrossX = ops.mul(dX, dYAB);
   const Ext acrossY = ops.mul(dY, dXAB);
   const Ext across = ops.sub(acrossX, acrossY);
-  const Ext scaledAcross = ops.mul(base.measuredLengthAB, across);
-  const double signed_offset = ops.store(ops.div(scaledAcross, squaredAB));
+  const Ext scaled_across = ops.mul(base.measuredLengthAB, across);
+  const double signed_offset = ops.store(ops.div(scaled_across, squaredAB));
 
   // Zero of either sign, and NaN (which only a trap can give), count as right.
   InversePoint point;

@@ -41,6 +41,56 @@ Ext scale(Ops& ops, Ext value, std::int64_t exponent) {
   return value;
 }
 
+// The digits before and after the point, as one integer: `exact` while there are at most
+// 19 of them (10^19 - 1 < 2^64), `integer` from the 19th on, each further step rounded to
+// extended. Below 19 digits the reader takes `exact` into `integer` itself.
+struct Significand {
+  std::uint64_t exact = 0;
+  Ext integer = 0;
+  std::int64_t digit_count = 0;  // every digit, leading zeros too
+  std::int64_t fraction_digits = 0;
+  bool all_zero = true;
+};
+
+// [digits][.digits] from p on, p left after them; no digit at all is an integer of 0.
+Significand read_significand(const char*& p, const char* end) {
+  Significand s;
+  const auto take_digit = [&](char c) {
+    const int digit = c - '0';
+    s.all_zero = s.all_zero && digit == 0;
+    if (++s.digit_count <= kExactDigits) {
+      s.exact = s.exact * 10 + static_cast<unsigned>(digit);
+      if (s.digit_count == kExactDigits) s.integer = static_cast<Ext>(s.exact);
+    } else {
+      s.integer = s.integer * 10;  // each step rounded to extended
+      s.integer = s.integer + digit;
+    }
+  };
+  while (p != end && is_digit(*p)) take_digit(*p++);
+  if (p != end && *p == '.') {
+    ++p;
+    for (; p != end && is_digit(*p); ++p, ++s.fraction_digits) take_digit(*p);
+  }
+  return s;
+}
+
+// [(E|e)[+|-]digits] from p on, p left after it; 0 where there is none. False for an E
+// without digits.
+bool read_exponent(const char*& p, const char* end, std::int64_t& written_exponent) {
+  written_exponent = 0;
+  if (p == end || (*p != 'E' && *p != 'e')) return true;
+  ++p;
+  const bool exponent_negative = p != end && *p == '-';
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  const char* const exponent_digits = p;
+  for (; p != end && is_digit(*p); ++p) {
+    written_exponent = std::min(written_exponent * 10 + (*p - '0'), kExponentCeiling);
+  }
+  if (p == exponent_digits) return false;
+  if (exponent_negative) written_exponent = -written_exponent;
+  return true;
+}
+
 }  // namespace
 
 RealValue read_real_number(std::string_view text) {
@@ -49,61 +99,30 @@ RealValue read_real_number(std::string_view text) {
 
   const bool negative = p != end && *p == '-';
   if (p != end && (*p == '+' || *p == '-')) ++p;
-
-  std::uint64_t exact = 0;
-  Ext integer = 0;
-  int digit_count = 0;
-  std::int64_t fraction_digits = 0;
-  bool all_zero = true;
-  const auto take_digit = [&](char c) {
-    const int digit = c - '0';
-    all_zero = all_zero && digit == 0;
-    if (digit_count < kExactDigits) {
-      exact = exact * 10 + static_cast<unsigned>(digit);
-      if (++digit_count == kExactDigits) integer = static_cast<Ext>(exact);
-    } else {
-      integer = integer * 10;  // each step rounded to extended
-      integer = integer + digit;
-    }
-  };
-  while (p != end && is_digit(*p)) take_digit(*p++);
-  if (p != end && *p == '.') {
-    ++p;
-    for (; p != end && is_digit(*p); ++p, ++fraction_digits) take_digit(*p);
-  }
-  if (digit_count < kExactDigits) integer = static_cast<Ext>(exact);
-
+  Significand s = read_significand(p, end);
+  // Here rather than at the end of read_significand: g++ 12 then spends about ten
+  // instructions a number fewer (callgrind, on bench/batch.sh's book).
+  if (s.digit_count < kExactDigits) s.integer = static_cast<Ext>(s.exact);
   std::int64_t written_exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    const bool exponent_negative = p != end && *p == '-';
-    if (p != end && (*p == '+' || *p == '-')) ++p;
-    const char* const exponent_digits = p;
-    for (; p != end && is_digit(*p); ++p) {
-      written_exponent = std::min(written_exponent * 10 + (*p - '0'), kExponentCeiling);
-    }
-    if (p == exponent_digits) return {};
-    if (exponent_negative) written_exponent = -written_exponent;
-  }
-  if (p != end) return {};
+  if (!read_exponent(p, end, written_exponent) || p != end) return {};
 
   constexpr Ext kInfinity = std::numeric_limits<Ext>::infinity();
-  const std::int64_t exponent = written_exponent - fraction_digits;
-  if (all_zero) return {true, negative ? -0.0 : 0.0, std::nullopt};
+  const std::int64_t exponent = written_exponent - s.fraction_digits;
+  if (s.all_zero) return {true, negative ? -0.0 : 0.0, std::nullopt};
   if (exponent >= kInfinityExponent)
     return {true, static_cast<double>(negative ? -kInfinity : kInfinity), std::nullopt};
   if (exponent <= -kInfinityExponent) return {true, negative ? -0.0 : 0.0, std::nullopt};
 
-  if (digit_count <= kExactDigits && exponent >= -kExactPowers && exponent <= kExactPowers) {
+  if (s.digit_count <= kExactDigits && exponent >= -kExactPowers && exponent <= kExactPowers) {
     // The usual answer: an exact integer and one exact power; below 10^19 * 10^27 nothing
     // can overflow, so no flag needs a look.
     fp::Unchecked ops;
-    const Ext value = scale(ops, integer, exponent);
+    const Ext value = scale(ops, s.integer, exponent);
     return {true, ops.store(negative ? -value : value), std::nullopt};
   }
 
   fp::Checked ops;
-  const Ext value = scale(ops, integer, exponent);
+  const Ext value = scale(ops, s.integer, exponent);
   const double stored = ops.store(negative ? -value : value);
   return {true, stored, ops.trap()};
 }

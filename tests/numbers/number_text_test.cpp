@@ -108,6 +108,23 @@ TEST_F(RealNumber, OverflowsBeyondTheDoubleRange) {
   EXPECT_EQ(near_max.value, std::numeric_limits<double>::max());
 }
 
+// Only an integer of at most 19 digits scaled by at most 10^27 is sure to stay in range;
+// a longer one written out in full overflows just as its exponent form "1e400" does.
+TEST_F(RealNumber, OverflowsWrittenOutInFull) {
+  const std::string digits = "1" + std::string(400, '0');
+  for (const std::string& text : {digits, "-" + digits, digits + ".5", digits + "e-27"}) {
+    SCOPED_TRACE(text.substr(0, 8) + "... (" + std::to_string(text.size()) + " bytes)");
+    const RealValue real = read_real_number(text);
+    ASSERT_TRUE(real.valid);
+    ASSERT_TRUE(real.trap);
+    EXPECT_EQ(real.trap->trap, fp::Trap::overflow);
+  }
+  // As many digits, scaled back into the range: 1e300 to within a few extended roundings.
+  const RealValue in_range = read_real_number(digits + "e-100");
+  EXPECT_FALSE(in_range.trap);
+  EXPECT_NEAR(in_range.value / 1e300, 1, 1e-15) << hex(in_range.value);
+}
+
 // The integer 90071992547409930001 rounds to 90071992547409930000 in 64 bits (its ulp is 8);
 // divided by 10^4 that is exactly 2^53 + 1, a tie that rounds to even, 2^53, when stored.
 // The correctly rounded value of 9007199254740993.0001 would be 2^53 + 2.
