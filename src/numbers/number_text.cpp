@@ -1,5 +1,6 @@
 #include "numbers/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
