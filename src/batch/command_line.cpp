@@ -156,11 +156,6 @@ int end_of_parse(const CLI::App& app, const CLI::ParseError& error) {
   return status == 0 ? kComplete : kCannotRun;
 }
 
-int cannot_run(std::string_view text) {
-  say(text);
-  return kCannotRun;
-}
-
 // The option values CLI11 took as text, read into `options`.
 std::optional<int> read_option_texts(const OptionTexts& texts, Options& options) {
   if (!texts.base.empty()) {
@@ -188,6 +183,11 @@ std::optional<int> read_option_texts(const OptionTexts& texts, Options& options)
 }
 
 }  // namespace
+
+int cannot_run(std::string_view text) {
+  say(text);
+  return kCannotRun;
+}
 
 std::optional<int> read_command_line(int argc, char** argv, Options& options) {
   CLI::App app{"", std::string(kProgram)};

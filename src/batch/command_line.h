@@ -3,6 +3,7 @@
 #define OFFSET_SURVEY_BATCH_COMMAND_LINE_H
 
 #include <optional>
+#include <string_view>
 
 #include "batch/options.h"
 
@@ -12,6 +13,9 @@ namespace offset_survey::batch {
 inline constexpr int kComplete = 0;
 inline constexpr int kRowsFailed = 1;
 inline constexpr int kCannotRun = 2;
+
+// Says `text` on standard error and gives the status of a run that cannot be made.
+int cannot_run(std::string_view text);
 
 // The command line into `options`; an exit status when the run ends here: --help or
 // --version written (0), or an option that cannot be used, said on standard error (2).

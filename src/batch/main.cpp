@@ -27,9 +27,8 @@ namespace {
 using namespace offset_survey;
 using namespace offset_survey::batch;
 
-int cannot_run(std::string_view text) {
-  say(text);
-  return kCannotRun;
+int cannot_write(const std::string& path, int error) {
+  return cannot_run("cannot write '" + escaped(path) + "': " + std::strerror(error));
 }
 
 // The sketch's title: the book's file name without its folders.
@@ -84,7 +83,7 @@ std::optional<int> open_sketch(const Options& options, int book_fd,
   }
   file.emplace(options.sketch);
   if (file->error() != 0) {
-    return cannot_run("cannot write '" + name + "': " + std::strerror(file->error()));
+    return cannot_write(options.sketch, file->error());
   }
   return std::nullopt;
 }
@@ -133,8 +132,7 @@ int run(const Options& options) {
   if (drawing) {
     drawing->sketch().write(sketch_file->out());
     if (!sketch_file->commit()) {
-      return cannot_run("cannot write '" + escaped(options.sketch) +
-                        "': " + std::strerror(sketch_file->error()));
+      return cannot_write(options.sketch, sketch_file->error());
     }
   }
   return end == PassEnd::complete ? kComplete : kRowsFailed;
