@@ -49,28 +49,32 @@ Probe probe_from(const Turning& turning, const LocalVector& point, const Probe& 
   return probe_at(turning, point, s, {from.chord.u + step.u, from.chord.v + step.v});
 }
 
-// The foot in [lo.s, hi.s], where lo.g >= 0 >= hi.g. Each step keeps the bracket; the
-// iteration ends when a step is below 1e-13 of the element's length plus a metre (Newton's
-// method has then converged to about the rounding of g, which on a very short element is
-// larger than its length's share) or after 200 steps (bisection would by then have halved
-// the bracket far below the rounding).
+// The foot in [lo.s, hi.s], where lo.g >= 0 >= hi.g. Each step keeps the bracket. The
+// search ends when a Newton step is below 1e-13 of the element's length plus a metre
+// (Newton's method has then converged to about the rounding of g, which on a very short
+// element is larger than its length's share), when the bracket is that narrow, or after 200
+// steps (bisection would by then have halved the bracket far below the rounding). A Newton
+// step is tested before the bracket: at the root it may round to no step at all, which the
+// bracket's strict test would turn into a bisection away from the root.
 Probe foot_in(const Turning& turning, const LocalVector& point, Probe lo, Probe hi, Ext length) {
   if (lo.g == 0) return lo;
   if (hi.g == 0) return hi;
   const Ext tolerance = (length + 1) * 1e-13L;
-  Probe at = lo;
   Ext s = lo.s + (hi.s - lo.s) * lo.g / (lo.g - hi.g);
   for (int step = 0; step < 200; ++step) {
-    at = probe_from(turning, point, lo, s);
+    const Probe at = probe_from(turning, point, lo, s);
     if (at.g == 0) return at;
     (at.g > 0 ? lo : hi) = at;
     const Ext slope = turning.curvature(at.s) * at.w - 1;
-    const Ext newton = slope < 0 ? at.s - at.g / slope : lo.s - 1;
-    const Ext next = newton > lo.s && newton < hi.s ? newton : (lo.s + hi.s) / 2;
-    if (std::fabs(next - at.s) <= tolerance) return probe_from(turning, point, lo, next);
-    s = next;
+    const bool falls = slope < 0;  // false for a NaN too
+    const Ext newton = at.s - at.g / slope;
+    if (falls && std::fabs(newton - at.s) <= tolerance) {
+      return probe_from(turning, point, lo, std::clamp(newton, lo.s, hi.s));
+    }
+    if (hi.s - lo.s <= tolerance) break;
+    s = falls && newton > lo.s && newton < hi.s ? newton : (lo.s + hi.s) / 2;
   }
-  return at;
+  return std::fabs(lo.g) < std::fabs(hi.g) ? lo : hi;
 }
 
 }  // namespace

@@ -193,6 +193,18 @@ TEST_F(AlignmentElementTest, ClothoidFeetAtItsEndsAndBeyond) {
   expect_foot(spiral->nearest(end.x + end.tx * 1e-10L, end.y + end.ty * 1e-10L), 100, 0, 1e-9L);
 }
 
+// Newton's last step on this foot rounds to no step at all; taking that for a step out of
+// the bracket, the search once bisected away from the root and stopped 1.2e-9 m off it.
+// The point is 84.98555509366292 m left of arc length 13433.165835368554 (30 digits).
+TEST_F(AlignmentElementTest, FootStaysWhereNewtonConverged) {
+  const auto spiral = AlignmentElement::clothoid(
+      {-6042003.243550057, -7825034.7762309015, -0.6105062601451294, -0.7920114306773657},
+      16330.386593794992, -2.7545981355014793e-05, 0.00012837408079157853);
+  ASSERT_TRUE(spiral);
+  expect_foot(spiral->nearest(-6051163.823545832728330121L, -7834592.891997069221450369L),
+              13433.165835368554L, 84.98555509366292L, 1e-11L);
+}
+
 // A clothoid whose curvatures are equal is an arc, and one whose curvatures are zero a line:
 // its quadrature must agree with their closed forms, also over many turns of a tight circle.
 TEST_F(AlignmentElementTest, ClothoidQuadratureAgreesWithTheClosedForms) {
