@@ -81,7 +81,8 @@ class AlignmentElement {
   PlanPoint position(Ext s, Ext offset) const;
 
   // The foot of the perpendicular from (x, y) nearest to it, or none when no foot lies on
-  // [0, length()] (the point is before the start or beyond the end) or x or y is not finite.
+  // [0, length()] (the point is before the start or beyond the end) or x or y is not finite
+  // or beyond the double range.
   // A foot is a point where the distance is locally least: on an arc, the point of the whole
   // circle nearest to (x, y), if it lies on the arc. A foot less than kEndSlack outside
   // [0, length()] is taken as the end it is beyond, so that a point on the normal at a

@@ -18,6 +18,7 @@
 // would leave it, or g' >= 0).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "geometry/alignment_element.h"
@@ -87,7 +88,10 @@ std::optional<Ext> AlignmentElement::on_element(Ext s) const {
 }
 
 std::optional<ElementFoot> AlignmentElement::nearest(Ext x, Ext y) const {
-  if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  // Within the double range the squares of the arc's offset stay far inside the extended
+  // range; written so that a NaN fails.
+  constexpr Ext kLargest = std::numeric_limits<double>::max();
+  if (!(std::fabs(x) <= kLargest && std::fabs(y) <= kLargest)) return std::nullopt;
   const Ext dx = x - x0_;
   const Ext dy = y - y0_;
   const LocalVector point{dx * tx0_ + dy * ty0_, dx * ty0_ - dy * tx0_};

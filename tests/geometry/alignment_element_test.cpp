@@ -242,5 +242,25 @@ TEST_F(AlignmentElementTest, VeryShortElements) {
   }
 }
 
+// The programs test the sticky failure flags after a point's arithmetic: nothing here may
+// raise one, not at an arc's centre, not on a straight arc, not at the ends.
+TEST_F(AlignmentElementTest, RaisesNoFailureFlag) {
+  fp::clear_trap_flags();
+  const auto straight_arc = AlignmentElement::arc(kNorth, 10, 0);
+  const auto arc = AlignmentElement::arc(kNorth, 300, 1.0 / 128);
+  const auto spiral = AlignmentElement::clothoid({5e6, 5e6, -1, 1e-300}, 500, 0.02, -0.03);
+  for (const auto& element : {straight_arc, arc, spiral}) {
+    ASSERT_TRUE(element);
+    for (const Ext s : {0.0L, element->length() / 2, element->length()}) {
+      const PlanPoint p = element->position(s, -7.5L);
+      (void)element->nearest(p.x, p.y);
+    }
+    (void)element->nearest(0, -128);
+    (void)element->nearest(1.7e308L, -1.7e308L);
+    (void)element->nearest(1e4000L, 0);
+  }
+  EXPECT_FALSE(fp::any_trap_flag());
+}
+
 }  // namespace
 }  // namespace offset_survey

@@ -1,8 +1,8 @@
 // Alignment elements against an independent computation at 30 significant digits: the
 // cases and their reference points are written by alignment_reference.py (mpmath), which
 // CTest runs first. For each case, the point at (s, offset) must be the reference point,
-// and the foot of the reference point must be (s, offset) again; the largest differences
-// are printed.
+// the foot of the reference point must be (s, offset) again, and the point at that foot
+// the reference point; the largest differences are printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +79,8 @@ TEST(AlignmentReference, PointsAndFeetAgreeWithThirtyDigits) {
     const Ext forward = std::hypot(point.x - c.x, point.y - c.y);
     const std::optional<ElementFoot> foot = element->nearest(c.x, c.y);
     ASSERT_TRUE(foot);
+    const PlanPoint back = element->position(foot->s, foot->offset);
+    EXPECT_LE(std::hypot(back.x - c.x, back.y - c.y), kTolerance);  // the round trip
     const Ext along = std::fabs(foot->s - c.s);
     const Ext across = std::fabs(foot->offset - c.offset);
     EXPECT_LE(forward, kTolerance);
