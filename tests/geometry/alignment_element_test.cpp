@@ -232,7 +232,7 @@ TEST_F(AlignmentElementTest, VeryShortElements) {
   const auto spiral = AlignmentElement::clothoid(start, 1e-6, 1.0 / 20, -1.0 / 30);
   for (const auto& element : {line, arc, spiral}) {
     ASSERT_TRUE(element);
-    const ElementPoint end = element->point_at(1e-6L);
+    const ElementPoint end = element->point_at(element->length());
     expect_near(end.x, 1e7, 1e-12L);
     expect_near(end.y, 1e7 - 1e-6L, 1e-12L);
     const PlanPoint left = element->position(0.5e-6L, 3);  // heading west, left is south
