@@ -8,9 +8,10 @@
 // Notation as in alignment_element.cpp; (pu, pv) is P in the start's frame.
 //
 // Line: s = pu, w = pv. Arc: the angle turned from the start to the foot nearest P on the
-// whole circle is theta = atan2(k*pu, 1 - k*pv) (the vector from the centre (0, 1/k) to P,
-// divided by -1/k: both arguments stay well conditioned as k goes to 0, where
-// theta/k -> pu); and with c = 2*pv - k*(pu^2 + pv^2), the offset is
+// whole circle is theta = atan2(k*pu, 1 - k*pv) (k times the vector from the centre
+// (0, 1/k) to P is (k*pu, k*pv - 1), a positive multiple of (sin theta, -cos theta); both
+// arguments stay well conditioned as k goes to 0, where theta/k -> pu); and with
+// c = 2*pv - k*(pu^2 + pv^2), the offset is
 // w = c / (1 + hypot(k*pu, 1 - k*pv)), the root of k*w^2 - 2*w + c = 0 that tends to pv,
 // free of the cancellation in 1/k - |P - centre|. Clothoid: g is sampled at points that
 // turn by at most half a radian apart; each step where it falls from >= 0 to <= 0 holds a
