@@ -1,15 +1,18 @@
 // Micro-benchmarks, in nanoseconds each: reading one real answer, reading one integer
-// answer, formatting one result. Answers come from memory through the reader the program
-// uses, so a figure is the program's own work on one answer without the system calls.
+// answer, formatting one result, and an alignment element's point and foot. Answers come
+// from memory through the reader the program uses, so a figure is the program's own work on
+// one answer without the system calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "console/answer_reader.h"
 #include "console/io_error.h"
+#include "geometry/alignment_element.h"
 #include "geometry/fp_env.h"
 #include "io/standard_streams.h"
 #include "numbers/number_text.h"
@@ -90,6 +93,45 @@ BENCHMARK_CAPTURE(format_one_result, below_ten, 0.995);
 BENCHMARK_CAPTURE(format_one_result, large, 5234567.125);
 BENCHMARK_CAPTURE(format_one_result, twenty_digits, 1e20);
 BENCHMARK_CAPTURE(format_one_result, exponent_form, -1e40);
+
+// One alignment element of each kind, 200 m long at national-grid coordinates: its point
+// at an arc length and the foot of a point 7.5 m to its left. The clothoid goes from a
+// straight to radius 250 m (parameter about 224), a common transition of a main road.
+AlignmentElement bench_element(ElementKind kind) {
+  const ElementStart start{5123456.789, 612345.678, 0.6, 0.8};
+  switch (kind) {
+    case ElementKind::line: return *AlignmentElement::line(start, 200);
+    case ElementKind::arc: return *AlignmentElement::arc(start, 200, 1.0 / 250);
+    case ElementKind::clothoid: return *AlignmentElement::clothoid(start, 200, 0, 1.0 / 250);
+  }
+  return *AlignmentElement::line(start, 200);
+}
+
+void element_point_at(benchmark::State& state, ElementKind kind) {
+  const AlignmentElement element = bench_element(kind);
+  Ext s = 123.456L;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s);
+    const ElementPoint point = element.point_at(s);
+    benchmark::DoNotOptimize(point);
+  }
+}
+BENCHMARK_CAPTURE(element_point_at, line, ElementKind::line);
+BENCHMARK_CAPTURE(element_point_at, arc, ElementKind::arc);
+BENCHMARK_CAPTURE(element_point_at, clothoid, ElementKind::clothoid);
+
+void element_foot(benchmark::State& state, ElementKind kind) {
+  const AlignmentElement element = bench_element(kind);
+  PlanPoint point = element.position(123.456L, 7.5L);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(point);
+    const std::optional<ElementFoot> foot = element.nearest(point.x, point.y);
+    benchmark::DoNotOptimize(foot);
+  }
+}
+BENCHMARK_CAPTURE(element_foot, line, ElementKind::line);
+BENCHMARK_CAPTURE(element_foot, arc, ElementKind::arc);
+BENCHMARK_CAPTURE(element_foot, clothoid, ElementKind::clothoid);
 
 }  // namespace
 }  // namespace offset_survey

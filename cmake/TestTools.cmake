@@ -7,6 +7,7 @@
 #
 #   test_prerequisite_missing(WHAT PACKAGE)   records something the tests cannot find
 #   find_test_tools()                         looks for every program the tests run
+#   find_python_mpmath()                      looks for Python 3 with mpmath
 #   report_test_prerequisites()               stops or tells, once everything was looked for
 
 set(test_prerequisites_missing "")
@@ -40,6 +41,26 @@ function(find_test_tools)
       test_prerequisite_missing(${tool} ${package})
     endif()
   endforeach()
+  set(test_prerequisites_missing "${test_prerequisites_missing}" PARENT_SCOPE)
+endfunction()
+
+# The reference computation of the alignment elements: Python 3 with mpmath. Sets
+# OFFSET_SURVEY_PYTHON3 to the interpreter where it imports mpmath, and leaves it empty
+# otherwise.
+function(find_python_mpmath)
+  find_program(OFFSET_SURVEY_TOOL_python3 python3)
+  set(found "")
+  if(OFFSET_SURVEY_TOOL_python3)
+    execute_process(COMMAND ${OFFSET_SURVEY_TOOL_python3} -c "import mpmath"
+      RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+    if(status EQUAL 0)
+      set(found ${OFFSET_SURVEY_TOOL_python3})
+    endif()
+  endif()
+  if(NOT found)
+    test_prerequisite_missing("python3 with mpmath" python3-mpmath)
+  endif()
+  set(OFFSET_SURVEY_PYTHON3 "${found}" PARENT_SCOPE)
   set(test_prerequisites_missing "${test_prerequisites_missing}" PARENT_SCOPE)
 endfunction()
 
