@@ -247,7 +247,8 @@ bool ValueReader::unit(pugi::xml_node root, LinearUnit& out) {
     }
     return fail(LandXmlProblem::unknown_unit, system,
                 std::string(local_name(system)) + ": linearUnit " + quoted(given.value()) +
-                    " is not a " + (metric ? "metric" : "imperial") + " unit read here");
+                    (metric ? " is not a metric unit (millimeter, centimeter, meter, kilometer)"
+                            : " is not an imperial unit (foot, USSurveyFoot, inch, mile)"));
   }
   return true;
 }

@@ -244,5 +244,128 @@ TEST(LandXml, ReadsEveryAlignmentOfEveryGroup) {
   EXPECT_EQ(reading.document.alignments[2].line, 5);
 }
 
+// Every fault a file can have, with the line it stands on. In `alignment`'s fixtures the
+// first CoordGeom child is on line 7; in `landxml`'s, the first body line is line 3.
+TEST(LandXml, ReportsEachFaultWithItsLine) {
+  struct Case {
+    std::string file;
+    LandXmlProblem problem;
+    std::int64_t line;
+    std::string_view message;  // a part of the message
+  };
+  const std::string_view kLine = "<Line><Start>0 0</Start><End>1 0</End></Line>\n";
+  const Case cases[] = {
+      {"", LandXmlProblem::malformed_xml, 1, "malformed XML: "},
+      {"<LandXML>\n<Alignments>\n</LandXML>\n", LandXmlProblem::malformed_xml, 3,
+       "malformed XML: "},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<LandXML/>",
+       LandXmlProblem::unsupported_encoding, 1, "\"windows-1252\""},
+      {"<?xml version=\"1.0\"?>\n<Foo/>\n", LandXmlProblem::no_landxml_root, 2, "\"Foo\""},
+      {landxml("<Alignments/>\n"), LandXmlProblem::no_alignment, 2, "no Alignment"},
+      {alignment(""), LandXmlProblem::no_geometry, 5, "\"CL\""},
+      {alignment("<Feature/>\n"), LandXmlProblem::no_geometry, 5, "\"CL\""},
+      {alignment("<Chain>P1 P2</Chain>\n"), LandXmlProblem::unsupported_element, 7, "Chain"},
+      {alignment("<Arc/>\n"), LandXmlProblem::unsupported_element, 7, "Arc"},
+      {alignment(std::string(kLine) +
+                 "<Spiral length=\"40\" radiusEnd=\"250\" radiusStart=\"INF\" rot=\"cw\" "
+                 "spiType=\"cubic\"><Start>0 0</Start><PI>0 5</PI><End>0 10</End></Spiral>\n"),
+       LandXmlProblem::unsupported_element, 8, "spiType \"cubic\""},
+      {alignment("<Curve rot=\"cw\" crvType=\"chord\"><Start>0 0</Start><Center>0 5</Center>"
+                 "<End>5 5</End></Curve>\n"),
+       LandXmlProblem::unsupported_element, 7, "crvType \"chord\""},
+      {alignment(kLine,
+                 "<StaEquation staAhead=\"1\" staInternal=\"2\" "
+                 "staIncrement=\"decreasing\"/>\n"),
+       LandXmlProblem::unsupported_element, 9, "staIncrement \"decreasing\""},
+      {alignment("<Line>\n<End>1 0</End></Line>\n"), LandXmlProblem::missing_value, 7,
+       "no Start point"},
+      {alignment("<Curve rot=\"cw\"><Start>0 0</Start><End>5 5</End></Curve>\n"),
+       LandXmlProblem::missing_value, 7, "no Center point"},
+      {alignment("<Curve><Start>0 0</Start><Center>0 5</Center><End>5 5</End></Curve>\n"),
+       LandXmlProblem::missing_value, 7, "no rot"},
+      {alignment("<Curve rot=\"left\"><Start>0 0</Start><Center>0 5</Center><End>5 5</End>"
+                 "</Curve>\n"),
+       LandXmlProblem::unreadable_word, 7, "rot \"left\""},
+      {alignment("<Spiral radiusEnd=\"250\" radiusStart=\"INF\" rot=\"cw\"><Start>0 0</Start>"
+                 "<PI>0 5</PI><End>0 10</End></Spiral>\n"),
+       LandXmlProblem::missing_value, 7, "no length"},
+      {alignment("<Spiral length=\"4\" radiusEnd=\"250\" radiusStart=\"INF\" rot=\"cw\">"
+                 "<Start>0 0</Start><End>0 10</End></Spiral>\n"),
+       LandXmlProblem::missing_value, 7, "no PI point"},
+      {alignment("<Spiral length=\"4\" radiusEnd=\"-INF\" radiusStart=\"INF\" rot=\"cw\">"
+                 "<Start>0 0</Start><PI>0 5</PI><End>0 10</End></Spiral>\n"),
+       LandXmlProblem::unreadable_number, 7, "radiusEnd \"-INF\" is not a number"},
+      {alignment("<IrregularLine/>\n"), LandXmlProblem::missing_value, 7, "no PntList2D"},
+      {alignment("<IrregularLine>\n<PntList2D>1 2</PntList2D></IrregularLine>\n"),
+       LandXmlProblem::unreadable_point, 8, "fewer than two points"},
+      {alignment("<IrregularLine>\n<PntList3D>1 2 3 4 5</PntList3D></IrregularLine>\n"),
+       LandXmlProblem::unreadable_point, 8, "not complete"},
+      {alignment("<IrregularLine>\n<PntList2D>1 2 3 x</PntList2D></IrregularLine>\n"),
+       LandXmlProblem::unreadable_number, 8, "easting \"x\""},
+      {alignment("<Line>\n<Start>1</Start><End>1 0</End></Line>\n"),
+       LandXmlProblem::unreadable_point, 8, "\"1\" is not \"northing easting [height]\""},
+      {alignment("<Line>\n<Start>1 2 3 4</Start><End>1 0</End></Line>\n"),
+       LandXmlProblem::unreadable_point, 8, "\"1 2 3 4\""},
+      {alignment("<Line>\n<Start></Start><End>1 0</End></Line>\n"),
+       LandXmlProblem::unreadable_point, 8, "\"\""},
+      {alignment("<Line><Start>0 0</Start>\n<End>1,5 0</End></Line>\n"),
+       LandXmlProblem::unreadable_number, 8, "End: northing \"1,5\" is not a number"},
+      {alignment("<Line><Start>0 0</Start>\n<End>1 0 h</End></Line>\n"),
+       LandXmlProblem::unreadable_number, 8, "height \"h\""},
+      {alignment("<Line><Start>0 0</Start>\n<End>1e309 0</End></Line>\n"),
+       LandXmlProblem::unreadable_number, 8, "beyond the range of a double"},
+      // A number with no digit before its exponent is no zero in a file.
+      {alignment("<Line><Start>0 0</Start>\n<End>. 0</End></Line>\n"),
+       LandXmlProblem::unreadable_number, 8, "northing \".\""},
+      {alignment("<Line><Start>0 0</Start>\n<End>E5 0</End></Line>\n"),
+       LandXmlProblem::unreadable_number, 8, "northing \"E5\""},
+      {alignment("<Curve rot=\"cw\" radius=\"\"><Start>0 0</Start><Center>0 5</Center>"
+                 "<End>5 5</End></Curve>\n"),
+       LandXmlProblem::unreadable_number, 7, "radius \"\" is not a number"},
+      {alignment("<Line length=\"NaN\"><Start>0 0</Start><End>1 0</End></Line>\n"),
+       LandXmlProblem::unreadable_number, 7, "length \"NaN\""},
+      {landxml("<Alignments>\n<Alignment name=\"A\"><CoordGeom>" + std::string(kLine) +
+               "</CoordGeom></Alignment></Alignments>\n"),
+       LandXmlProblem::missing_value, 4, "Alignment: no staStart"},
+      {alignment("<Line>\n<Start pntRef=\"P9\"/><End>1 0</End></Line>\n"),
+       LandXmlProblem::unknown_point_name, 8, "pntRef \"P9\" names no CgPoint"},
+      {landxml("<CgPoints><CgPoint name=\"P\">1 2</CgPoint><CgPoint name=\"P\">3 4</CgPoint>"
+               "</CgPoints>\n<Alignments><Alignment name=\"A\" staStart=\"0\"><CoordGeom>\n"
+               "<Line><Start pntRef=\"P\"/><End>1 0</End></Line></CoordGeom></Alignment>"
+               "</Alignments>\n"),
+       LandXmlProblem::ambiguous_point_name, 5, "more than one CgPoint"},
+      // A referred point's own fault is reported where the point stands.
+      {landxml("<CgPoints>\n<CgPoint name=\"P\">1 x</CgPoint>\n</CgPoints>\n"
+               "<Alignments><Alignment name=\"A\" staStart=\"0\"><CoordGeom>\n"
+               "<Line><Start pntRef=\"P\"/><End>1 0</End></Line></CoordGeom></Alignment>"
+               "</Alignments>\n"),
+       LandXmlProblem::unreadable_number, 4, "CgPoint: easting \"x\""},
+      {landxml("<Units>\n<Metric linearUnit=\"furlong\"/></Units>\n"), LandXmlProblem::unknown_unit,
+       4, "\"furlong\" is not a metric unit"},
+      {landxml("<Units>\n<Imperial linearUnit=\"meter\"/></Units>\n"), LandXmlProblem::unknown_unit,
+       4, "\"meter\" is not an imperial unit"},
+      {landxml("<Units>\n<Metric areaUnit=\"squareMeter\"/></Units>\n"),
+       LandXmlProblem::missing_value, 4, "no linearUnit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const LandXmlReading reading = read_landxml(c.file);
+    ASSERT_TRUE(reading.error);
+    EXPECT_EQ(reading.error->problem, c.problem);
+    EXPECT_EQ(reading.error->line, c.line);
+    EXPECT_NE(reading.error->message.find(c.message), std::string::npos) << reading.error->message;
+  }
+}
+
+// Lines are counted over CR LF and lone CR line ends as over LF.
+TEST(LandXml, CountsLinesOverEveryLineEnd) {
+  const LandXmlReading reading = read_landxml(
+      "<LandXML>\r\n<Alignments>\r<Alignment name=\"A\" staStart=\"0\">\r\n"
+      "<CoordGeom>\n<Line>\r\n<Start>x 0</Start></Line></CoordGeom></Alignment>"
+      "</Alignments></LandXML>");
+  ASSERT_TRUE(reading.error);
+  EXPECT_EQ(reading.error->line, 6);
+}
+
 }  // namespace
 }  // namespace offset_survey::formats
