@@ -367,5 +367,55 @@ TEST(LandXml, CountsLinesOverEveryLineEnd) {
   EXPECT_EQ(reading.error->line, 6);
 }
 
+// A file whose declared entities were expanded could take any memory (nested internal
+// entities) or read any file (an external SYSTEM entity); a DOCTYPE, where they are
+// declared, is refused wherever it stands, before anything else is read.
+TEST(LandXml, RefusesEntityDeclarations) {
+  const std::string secret_path = ::testing::TempDir() + "landxml_secret.txt";
+  std::ofstream(secret_path) << "SECRET-CONTENT";
+  const std::string files[] = {
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML [\n<!ENTITY a \"aaaaaaaaaa\">\n"
+      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+      "]>\n<LandXML><Alignments><Alignment name=\"&c;\" staStart=\"0\"><CoordGeom>"
+      "<Line><Start>0 0</Start><End>1 0</End></Line></CoordGeom></Alignment></Alignments>"
+      "</LandXML>",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML [\n<!ENTITY xxe SYSTEM \"file://" + secret_path +
+          "\">\n]>\n<LandXML><Alignments><Alignment name=\"&xxe;\" staStart=\"0\"><CoordGeom>"
+          "<Line><Start>0 0</Start><End>1 0</End></Line></CoordGeom></Alignment></Alignments>"
+          "</LandXML>",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML SYSTEM \"" + secret_path + "\">\n<LandXML/>",
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const LandXmlReading reading = read_landxml(file);
+    ASSERT_TRUE(reading.error);
+    EXPECT_EQ(reading.error->problem, LandXmlProblem::document_type);
+    EXPECT_EQ(reading.error->line, 2);
+    EXPECT_EQ(reading.error->message.find("SECRET"), std::string::npos);
+  }
+}
+
+// The parser expands XML's predefined entities and character references, and nothing else:
+// an entity that no DOCTYPE declared is kept as it is written.
+TEST(LandXml, ExpandsOnlyPredefinedEntities) {
+  const LandXmlReading reading = read_landxml(landxml(
+      "<Alignments><Alignment name=\"A &amp; B &#233;&#x41; &xxe;\" staStart=\"0\"><CoordGeom>"
+      "<Line><Start>0 0</Start><End>1 0</End></Line></CoordGeom></Alignment></Alignments>\n"));
+  EXPECT_EQ(only_alignment(reading).name,
+            "A & B \xC3\xA9"
+            "A &xxe;");
+}
+
+TEST(LandXml, RefusesAFileOverTheSizeLimitByItsSize) {
+  EXPECT_FALSE(landxml_size_refusal(0));
+  EXPECT_FALSE(landxml_size_refusal(std::uint64_t{256} * 1024 * 1024));
+  const auto refusal = landxml_size_refusal(std::uint64_t{256} * 1024 * 1024 + 1);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->problem, LandXmlProblem::too_large);
+  EXPECT_EQ(refusal->line, 0);
+  EXPECT_NE(refusal->message.find("268435457 bytes"), std::string::npos) << refusal->message;
+  EXPECT_TRUE(landxml_size_refusal(UINT64_MAX));
+}
+
 }  // namespace
 }  // namespace offset_survey::formats
