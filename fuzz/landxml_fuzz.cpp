@@ -1,0 +1,105 @@
+// The LandXML reader on any bytes: it never crashes or throws; a file it cannot take gives
+// an error with a message and a line within the file; a file it takes gives alignments
+// that each have elements, every value a number (a spiral's radius may be infinite, nothing
+// else), and every line within the file.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "check.h"
+#include "formats/landxml.h"
+#include "formats/xml_source.h"
+
+namespace offset_survey::fuzz::landxml_target {
+
+using formats::LandXmlPoint;
+
+struct Checker {
+  std::string_view file;
+  std::int64_t lines;
+
+  void line(std::int64_t at) const {
+    if (at < 1 || at > lines) fail("a line outside the file", file);
+  }
+  void number(double value) const {
+    if (!std::isfinite(value)) fail("a value that is not a finite number", file);
+  }
+  void point(const LandXmlPoint& p) const {
+    number(p.x);
+    number(p.y);
+    line(p.line);
+  }
+  void radius(double value) const {
+    if (std::isnan(value) || value == -INFINITY) fail("a radius that is no number", file);
+  }
+  void shape(const formats::LandXmlLine& l) const {
+    point(l.start);
+    point(l.end);
+  }
+  void shape(const formats::LandXmlCurve& c) const {
+    if (c.radius) number(*c.radius);
+    point(c.start);
+    point(c.center);
+    point(c.end);
+    if (c.pi) point(*c.pi);
+  }
+  void shape(const formats::LandXmlSpiral& s) const {
+    radius(s.radius_start);
+    radius(s.radius_end);
+    point(s.start);
+    point(s.pi);
+    point(s.end);
+  }
+  void shape(const formats::LandXmlIrregularLine& l) const {
+    if (l.points.size() < 2) fail("an irregular line of fewer than two points", file);
+    for (const LandXmlPoint& p : l.points) point(p);
+  }
+};
+
+void check_alignment(const Checker& check, const formats::LandXmlAlignment& alignment) {
+  check.line(alignment.line);
+  check.number(alignment.sta_start);
+  if (alignment.length) check.number(*alignment.length);
+  if (alignment.elements.empty()) fail("an alignment without elements", check.file);
+  for (const formats::LandXmlElement& element : alignment.elements) {
+    check.line(element.line);
+    if (element.sta_start) check.number(*element.sta_start);
+    if (element.length) check.number(*element.length);
+    if (std::holds_alternative<formats::LandXmlSpiral>(element.shape) && !element.length)
+      fail("a spiral without its length", check.file);
+    std::visit([&](const auto& shape) { check.shape(shape); }, element.shape);
+  }
+  for (const formats::LandXmlStationEquation& equation : alignment.equations) {
+    check.line(equation.line);
+    check.number(equation.sta_internal);
+    check.number(equation.sta_ahead);
+    if (equation.sta_back) check.number(*equation.sta_back);
+  }
+}
+
+void one_input(const std::uint8_t* data, std::size_t size) {
+  const std::string_view file(reinterpret_cast<const char*>(data), size);
+  // ISO-8859-1 puts a byte into one character: the lines are those of the bytes as given.
+  const Checker check{file, formats::LineIndex(file).lines()};
+  const formats::LandXmlReading reading = formats::read_landxml(file);
+  if (reading.error) {
+    check.line(reading.error->line);
+    if (reading.error->message.empty()) fail("an error without a message", file);
+    return;
+  }
+  if (reading.document.alignments.empty()) fail("a file taken without alignments", file);
+  for (const formats::LandXmlAlignment& alignment : reading.document.alignments)
+    check_alignment(check, alignment);
+}
+
+}  // namespace offset_survey::fuzz::landxml_target
+
+#ifndef OFFSET_SURVEY_FUZZ_NO_ENTRY_POINT
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  offset_survey::fuzz::landxml_target::one_input(data, size);
+  return 0;
+}
+#endif
