@@ -66,6 +66,10 @@ std::optional<AlignmentElement> AlignmentElement::clothoid(const ElementStart& s
   return AlignmentElement(ElementKind::clothoid, start, length, k0, k1);
 }
 
+Ext AlignmentElement::max_curvature() const {
+  return std::max(std::fabs(start_curvature()), std::fabs(end_curvature()));
+}
+
 LocalVector AlignmentElement::local_chord(Ext s) const {
   switch (kind_) {
     case ElementKind::line: return {s, 0};

@@ -72,6 +72,11 @@ class AlignmentElement {
 
   ElementKind kind() const { return kind_; }
   Ext length() const { return length_; }
+  // The curvatures at the start and the end, and the larger of their magnitudes (the
+  // largest anywhere on the element, since curvature changes linearly along it).
+  Ext start_curvature() const { return turning_.k0; }
+  Ext end_curvature() const { return turning_.curvature(length_); }
+  Ext max_curvature() const;
 
   // The point and unit tangent at arc length s. Domain: 0 <= s <= length().
   ElementPoint point_at(Ext s) const;

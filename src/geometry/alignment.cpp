@@ -1,0 +1,182 @@
+#include "geometry/alignment.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/alignment_index.h"
+#include "geometry/inverse_point.h"
+
+namespace offset_survey {
+
+double coordinate_length(const BaseLine& base) {
+  const Ext dx = static_cast<Ext>(base.xB) - base.xA;
+  const Ext dy = static_cast<Ext>(base.yB) - base.yA;
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+std::optional<AlignmentPart> AlignmentPart::straight(double x0, double y0, double x1, double y1) {
+  BaseLine base{x0, y0, x1, y1, 0};
+  base.measuredLengthAB = coordinate_length(base);
+  const Ext dx = static_cast<Ext>(x1) - x0;
+  const Ext dy = static_cast<Ext>(y1) - y0;
+  if (!std::isfinite(base.measuredLengthAB)) return std::nullopt;
+  auto element = AlignmentElement::line({x0, y0, static_cast<double>(dx), static_cast<double>(dy)},
+                                        base.measuredLengthAB);
+  if (!element) return std::nullopt;
+  return AlignmentPart{*element, base};
+}
+
+// A point's nearest point on one part: a foot, or one of the part's two end vertices.
+struct Alignment::Candidate {
+  enum class Kind { foot, vertex };
+  Kind kind = Kind::foot;
+  Ext distance = 0;  // from the point to it
+  Ext along = 0;     // along the alignment
+  Ext offset = 0;    // a foot's, positive left
+  std::size_t part = 0;
+  std::size_t vertex = 0;  // a vertex's index in vertices_
+
+  // Nearer first; of two as near, the one of less distance along. A vertex must be clearly
+  // nearer than a foot to win: a point on the normal at an element's end has both, as near
+  // but for rounding, and it is on the element there, not before or beyond it.
+  bool before(const Candidate& other) const {
+    if (kind != other.kind) {
+      const Ext margin = 1e-9L * (1 + std::max(distance, other.distance));
+      return kind == Kind::foot ? distance <= other.distance + margin
+                                : distance < other.distance - margin;
+    }
+    if (distance != other.distance) return distance < other.distance;
+    return along < other.along;
+  }
+};
+
+namespace {
+
+// The foot on a line part, computed as the inverse of its base line, so that a line gives
+// the digits a base line does.
+std::optional<ElementFoot> line_foot(const BaseLine& base, Ext length, Ext x, Ext y) {
+  const InverseResult inverse =
+      compute_inverse_point(base, static_cast<double>(x), static_cast<double>(y));
+  if (inverse.trap) return std::nullopt;
+  const Ext along = inverse.point.chainage;
+  constexpr Ext slack = AlignmentElement::kEndSlack;
+  if (!(along >= -slack && along <= length + slack)) return std::nullopt;
+  const Ext offset =
+      inverse.point.side == Side::left ? Ext{inverse.point.offset} : -Ext{inverse.point.offset};
+  return ElementFoot{std::clamp(along, Ext{0}, length), offset, std::fabs(offset)};
+}
+
+Ext distance_between(Ext x, Ext y, const PlanPoint& point) {
+  return std::hypot(x - point.x, y - point.y);
+}
+
+// The left normal of the unit tangent (tx, ty).
+PlanPoint left_normal(const ElementPoint& at) { return {at.ty, -at.tx}; }
+
+}  // namespace
+
+Alignment::Alignment(std::vector<AlignmentPart> parts) : parts_(std::move(parts)) {
+  starts_.reserve(parts_.size() + 1);
+  vertices_.reserve(parts_.size() + 1);
+  std::vector<PlanBox> boxes;
+  boxes.reserve(parts_.size());
+  Ext along = 0;
+  for (const AlignmentPart& part : parts_) {
+    starts_.push_back(along);
+    const ElementPoint start = part.element.point_at(0);
+    vertices_.push_back({start.x, start.y});
+    boxes.push_back(bounding_box(part.element));
+    along += part.element.length();
+  }
+  starts_.push_back(along);
+  const AlignmentElement& last = parts_.back().element;
+  const ElementPoint end = last.point_at(last.length());
+  vertices_.push_back({end.x, end.y});
+  index_ = std::make_unique<AlignmentIndex>(boxes);
+}
+
+Alignment::~Alignment() = default;
+Alignment::Alignment(Alignment&&) noexcept = default;
+Alignment& Alignment::operator=(Alignment&&) noexcept = default;
+
+std::size_t Alignment::part_at(Ext distance) const {
+  const auto after = std::upper_bound(starts_.begin() + 1, starts_.end() - 1, distance);
+  return static_cast<std::size_t>(after - starts_.begin()) - 1;
+}
+
+std::optional<PlanPoint> Alignment::position(Ext distance, Ext offset) const {
+  const std::size_t index = part_at(distance);
+  const AlignmentPart& part = parts_[index];
+  const Ext s = std::clamp(distance - starts_[index], Ext{0}, part.element.length());
+  PlanPoint point;
+  if (part.line) {
+    // The sign of the offset is its side, that of a zero too: -0 is on the right.
+    const Side side = std::signbit(offset) ? Side::right : Side::left;
+    const OffsetResult on = compute_offset_point(*part.line, static_cast<double>(s),
+                                                 static_cast<double>(std::fabs(offset)), side);
+    if (on.trap) return std::nullopt;
+    point = {on.point.xP, on.point.yP};
+  } else {
+    point = part.element.position(s, offset);
+  }
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
+  return point;
+}
+
+Alignment::Candidate Alignment::nearest_on(std::size_t index, Ext x, Ext y) const {
+  const AlignmentPart& part = parts_[index];
+  const auto foot =
+      part.line ? line_foot(*part.line, part.element.length(), x, y) : part.element.nearest(x, y);
+  Candidate best{Candidate::Kind::vertex,
+                 distance_between(x, y, vertices_[index]),
+                 starts_[index],
+                 0,
+                 index,
+                 index};
+  const Candidate end{Candidate::Kind::vertex,
+                      distance_between(x, y, vertices_[index + 1]),
+                      starts_[index + 1],
+                      0,
+                      index,
+                      index + 1};
+  if (end.before(best)) best = end;
+  if (foot) {
+    const Candidate on{Candidate::Kind::foot, foot->distance, starts_[index] + foot->s,
+                       foot->offset,          index,          0};
+    if (on.before(best)) best = on;
+  }
+  return best;
+}
+
+std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y) const {
+  if (!std::isfinite(x) || !std::isfinite(y)) return FootProblem::not_finite;
+  Candidate best = nearest_on(index_->nearest(x, y), x, y);
+  if (!std::isfinite(best.distance)) return FootProblem::not_finite;
+  // Every part nearer than the best so far has its box within that distance.
+  thread_local std::vector<std::size_t> found;
+  const double radius = static_cast<double>(best.distance * (1 + 1e-12L)) + 1e-9;
+  index_->within(x, y, radius, found);
+  for (const std::size_t index : found) {
+    const Candidate candidate = nearest_on(index, x, y);
+    if (candidate.before(best)) best = candidate;
+  }
+  if (best.kind == Candidate::Kind::vertex) return at_vertex(best, x, y);
+  return AlignmentFoot{best.along, best.offset, best.part, false};
+}
+
+// A vertex is the nearest point: before the start, beyond the end, or in the wedge outside
+// a bend, where the point's side is the side of both elements' normals it lies on.
+std::variant<AlignmentFoot, FootProblem> Alignment::at_vertex(const Candidate& best, Ext x,
+                                                              Ext y) const {
+  if (best.vertex == 0) return FootProblem::before_start;
+  if (best.vertex == parts_.size()) return FootProblem::beyond_end;
+  const AlignmentElement& before = parts_[best.vertex - 1].element;
+  const PlanPoint in = left_normal(before.point_at(before.length()));
+  const PlanPoint out = left_normal(parts_[best.vertex].element.point_at(0));
+  const PlanPoint& vertex = vertices_[best.vertex];
+  const Ext across = (x - vertex.x) * (in.x + out.x) + (y - vertex.y) * (in.y + out.y);
+  const Ext offset = across > 0 ? best.distance : -best.distance;
+  return AlignmentFoot{best.along, offset, best.vertex, true};
+}
+
+}  // namespace offset_survey

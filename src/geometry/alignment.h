@@ -1,0 +1,99 @@
+// An alignment: a chain of elements (lines, circular arcs, clothoids), each starting where
+// the one before ends, with distances counted along it from its start. It gives the point
+// at a distance and an offset (the element found by binary search on distance), and the
+// nearest point of the chain to a point (candidates from an R-tree over the elements'
+// bounding boxes), so that a point costs O(log n) elements at any length.
+//
+// A line element is computed as a base line from its start to its end, with the length of
+// its coordinates as its measured length: an alignment of one line gives the digits of that
+// base line, forward and inverse.
+//
+// Axes and signs as in alignment_element.h: x north, y east, offsets positive to the left
+// looking along increasing distance.
+#ifndef OFFSET_SURVEY_GEOMETRY_ALIGNMENT_H
+#define OFFSET_SURVEY_GEOMETRY_ALIGNMENT_H
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "geometry/alignment_element.h"
+#include "geometry/offset_point.h"
+
+namespace offset_survey {
+
+// One element of a chain: its geometry and, for a line, its two end points as given.
+struct AlignmentPart {
+  AlignmentElement element;
+  std::optional<BaseLine> line;
+
+  // A line from (x0, y0) to (x1, y1); none where the points are equal or not finite, or the
+  // length overflows.
+  static std::optional<AlignmentPart> straight(double x0, double y0, double x1, double y1);
+};
+
+// The length of AB from its coordinates, carried in extended and rounded once: the length a
+// base line without a measured length is computed with.
+double coordinate_length(const BaseLine& base);
+
+// Where a point lies on the alignment: its distance along, its offset (positive left) and
+// the element it was found on. `wedge` is set where the nearest point is a vertex between
+// two elements that the point sees from outside their bend: the offset is then the distance
+// to that vertex, its sign the side of the bend the point is on.
+struct AlignmentFoot {
+  Ext distance = 0;
+  Ext offset = 0;
+  std::size_t element = 0;
+  bool wedge = false;
+};
+
+enum class FootProblem {
+  before_start,  // the nearest point is the start, and the point is not on its normal
+  beyond_end,    // the nearest point is the end, and the point is not on its normal
+  not_finite,    // a coordinate not finite, or the arithmetic overflowed
+};
+
+class AlignmentIndex;
+
+class Alignment {
+ public:
+  // Domain: one or more parts, each starting where the one before ends (the caller checks
+  // the joins; the chain's distances are the parts' lengths summed).
+  explicit Alignment(std::vector<AlignmentPart> parts);
+  ~Alignment();
+  Alignment(Alignment&&) noexcept;
+  Alignment& operator=(Alignment&&) noexcept;
+
+  Ext length() const { return starts_.back(); }
+  std::size_t size() const { return parts_.size(); }
+  const AlignmentPart& part(std::size_t index) const { return parts_[index]; }
+  // The distance along at the start of part `index`; start_of(size()) is the length.
+  Ext start_of(std::size_t index) const { return starts_[index]; }
+
+  // The part that holds `distance`: the last that starts at or before it.
+  std::size_t part_at(Ext distance) const;
+
+  // The point at `distance` along and `offset` from it (positive left), or none where the
+  // arithmetic overflows. Domain: 0 <= distance <= length().
+  std::optional<PlanPoint> position(Ext distance, Ext offset) const;
+
+  // The nearest point of the chain to (x, y). Where two are equally near (a point at an
+  // arc's centre), the one of least distance along is given.
+  std::variant<AlignmentFoot, FootProblem> nearest(double x, double y) const;
+
+ private:
+  struct Candidate;
+  Candidate nearest_on(std::size_t index, Ext x, Ext y) const;
+  std::variant<AlignmentFoot, FootProblem> at_vertex(const Candidate& best, Ext x, Ext y) const;
+
+  std::vector<AlignmentPart> parts_;
+  std::vector<Ext> starts_;          // size() + 1 distances; the last is the length
+  std::vector<PlanPoint> vertices_;  // size() + 1 points: each part's start, then the end
+  std::unique_ptr<AlignmentIndex> index_;
+};
+
+}  // namespace offset_survey
+
+#endif  // OFFSET_SURVEY_GEOMETRY_ALIGNMENT_H

@@ -1,0 +1,92 @@
+#include "geometry/stationing.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace offset_survey {
+
+Stationing::Stationing(double start, const std::vector<StationEquation>& equations, Ext length,
+                       Ext scale)
+    : scale_(scale), slack_(length * 1e-9L / scale) {
+  regions_.push_back({0, length, start});
+  for (const StationEquation& equation : equations) {
+    assert(equation.distance > regions_.back().from && equation.distance < length);
+    regions_.back().to = equation.distance;
+    regions_.push_back({equation.distance, length, equation.ahead});
+  }
+}
+
+RegionStation Stationing::station_at(Ext distance) const {
+  // The last region that starts at or before the distance; equations are few, so a scan.
+  std::size_t index = 0;
+  while (index + 1 < regions_.size() && regions_[index + 1].from <= distance) ++index;
+  const Region& region = regions_[index];
+  const Ext along = distance - region.from;
+  const Ext ground = scale_ == 1 ? along : along / scale_;
+  return {region.station + ground, static_cast<int>(index) + 1};
+}
+
+Ext Stationing::first_station(int region) const {
+  return regions_[static_cast<std::size_t>(region - 1)].station;
+}
+
+Ext Stationing::last_station(int region) const {
+  const Region& r = regions_[static_cast<std::size_t>(region - 1)];
+  return r.station + (r.to - r.from) / scale_;
+}
+
+// The alignment's own ends take the slack; a region's ends at an equation do not, since the
+// station there belongs to the region on the other side.
+bool Stationing::holds(Ext station, std::size_t index) const {
+  const int number = static_cast<int>(index) + 1;
+  const Ext low = first_station(number) - (index == 0 ? slack_ : 0);
+  const Ext high = last_station(number) + (index + 1 == regions_.size() ? slack_ : 0);
+  return station >= low && station <= high;
+}
+
+Ext Stationing::distance_in(const Region& region, Ext station) const {
+  const Ext ground = station - region.station;
+  const Ext along = scale_ == 1 ? ground : ground * scale_;
+  return std::clamp(region.from + along, region.from, region.to);
+}
+
+std::variant<Ext, StationFault> Stationing::distance_of(Ext station,
+                                                        std::optional<int> region) const {
+  if (region) {
+    const auto index = static_cast<std::size_t>(*region - 1);
+    if (*region < 1 || index >= regions_.size() || !holds(station, index)) {
+      return StationFault{StationProblem::not_in_region};
+    }
+    return distance_in(regions_[index], station);
+  }
+  std::optional<std::size_t> found;
+  for (std::size_t index = 0; index < regions_.size(); ++index) {
+    if (!holds(station, index)) continue;
+    const Ext distance = distance_in(regions_[index], station);
+    // The station at an equation point names one point however it is counted: the two
+    // distances differ by rounding only.
+    if (found && std::fabs(distance - distance_in(regions_[*found], station)) > slack_ * scale_) {
+      return StationFault{StationProblem::in_two_regions, static_cast<int>(*found) + 1,
+                          static_cast<int>(index) + 1};
+    }
+    if (!found) found = index;
+  }
+  if (found) return distance_in(regions_[*found], station);
+  return outside(station);
+}
+
+StationFault Stationing::outside(Ext station) const {
+  bool below_all = true;
+  bool above_all = true;
+  for (std::size_t index = 0; index < regions_.size(); ++index) {
+    const int number = static_cast<int>(index) + 1;
+    below_all = below_all && station < first_station(number);
+    above_all = above_all && station > last_station(number);
+  }
+  if (below_all) return {StationProblem::before_start};
+  if (above_all) return {StationProblem::beyond_end};
+  return {StationProblem::in_gap};
+}
+
+}  // namespace offset_survey

@@ -1,0 +1,96 @@
+// The stations (chainages) shown along an alignment, and the distance along it of a station
+// read from a book. A station counts on from the alignment's start station; where the design
+// was changed, a station equation makes the count jump from there on. An equation ahead
+// (the new count above the old) leaves a gap of stations that name no point; an equation
+// back (below) makes an overlap of stations that name two points, told apart by their
+// region: 1 before the first equation, k + 1 after the k-th.
+//
+// A book measures on the ground and the alignment lies on a projection's grid: a scale
+// factor K turns a ground distance along the alignment or across it into a grid distance
+// (grid = K * ground). The stations at the start and at each equation are the design's and
+// are not scaled; the distances counted from them are. With K = 1 and no equation, a
+// station is its distance from the start plus the start station, nothing else.
+#ifndef OFFSET_SURVEY_GEOMETRY_STATIONING_H
+#define OFFSET_SURVEY_GEOMETRY_STATIONING_H
+
+#include <cstddef>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "geometry/extended.h"
+
+namespace offset_survey {
+
+// From `distance` along the alignment (grid, from its start) on, stations count from `ahead`.
+struct StationEquation {
+  Ext distance = 0;
+  double ahead = 0;
+};
+
+// A station and the region it was counted in (from 1).
+struct RegionStation {
+  Ext station = 0;
+  int region = 1;
+};
+
+enum class StationProblem {
+  before_start,    // below every region's stations
+  beyond_end,      // above every region's stations
+  in_gap,          // between the regions, in the gap an equation ahead leaves
+  in_two_regions,  // in the overlap of an equation back, with no region to choose
+  not_in_region,   // the region given does not hold the station
+};
+
+struct StationFault {
+  StationProblem problem = StationProblem::before_start;
+  int first_region = 0;  // in_two_regions: the two regions that hold the station
+  int second_region = 0;
+};
+
+class Stationing {
+ public:
+  // Domain: a finite start station; equations at increasing distances within (0, length),
+  // each with a finite station ahead; length > 0; scale > 0 and finite.
+  Stationing(double start, const std::vector<StationEquation>& equations, Ext length,
+             Ext scale = 1);
+
+  bool has_equations() const { return regions_.size() > 1; }
+  int region_count() const { return static_cast<int>(regions_.size()); }
+
+  // The station at `distance` along (0 <= distance <= length). At an equation the station
+  // ahead is given: the point belongs to the region that starts there.
+  //   start 100, no equation: station_at(25) -> {125, 1}
+  //   start 0, equation at 50 ahead 80: station_at(60) -> {90, 2}
+  RegionStation station_at(Ext distance) const;
+
+  // The distance along of `station`, in `region` where one is given. The alignment's two
+  // ends accept a station beyond them by up to 1e-9 of the length, so that the end station
+  // as a file prints it is on the alignment; such a station gives the end.
+  //   start 0, equation at 50 ahead 80: 65 -> in_gap; 90 -> 60
+  //   start 0, equation at 50 ahead 40: 45 -> in_two_regions 1 and 2; 45 in region 2 -> 55
+  std::variant<Ext, StationFault> distance_of(Ext station, std::optional<int> region) const;
+
+  // The first and the last station shown in `region` (from 1).
+  Ext first_station(int region) const;
+  Ext last_station(int region) const;
+
+ private:
+  struct Region {
+    Ext from = 0;  // grid distances along where the region starts and ends
+    Ext to = 0;
+    Ext station = 0;  // the station at `from`
+  };
+
+  bool holds(Ext station, std::size_t index) const;
+  Ext distance_in(const Region& region, Ext station) const;
+  StationFault outside(Ext station) const;
+
+  std::vector<Region> regions_;
+  Ext scale_ = 1;
+  Ext slack_ = 0;  // in stations: 1e-9 of the length, on the ground
+};
+
+}  // namespace offset_survey
+
+#endif  // OFFSET_SURVEY_GEOMETRY_STATIONING_H

@@ -1,0 +1,208 @@
+// Chains of elements: a line gives a base line's digits both ways; points along a chain and
+// the nearest point of it, with the vertex cases (the wedge outside a bend, before the
+// start, beyond the end) and the tie at an arc's centre; and the index never misses a
+// nearer element than the one it finds.
+#include "geometry/alignment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <variant>
+#include <vector>
+
+#include "geometry/fp_env.h"
+#include "geometry/inverse_point.h"
+
+namespace offset_survey {
+namespace {
+
+constexpr Ext kPi = std::numbers::pi_v<Ext>;
+
+class AlignmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fp::set_run_environment(); }
+};
+
+AlignmentPart straight(double x0, double y0, double x1, double y1) {
+  return *AlignmentPart::straight(x0, y0, x1, y1);
+}
+
+AlignmentPart curved(std::optional<AlignmentElement> element) {
+  return AlignmentPart{*element, std::nullopt};
+}
+
+// North 100 from the origin, then east 100: a bend to the right at (100, 0).
+Alignment corner() { return Alignment({straight(0, 0, 100, 0), straight(100, 0, 100, 100)}); }
+
+// North 100, then a quarter circle of radius 50 turning right about (100, 50), ending at
+// (150, 50) heading east.
+Alignment line_and_arc() {
+  return Alignment(
+      {straight(0, 0, 100, 0),
+       curved(AlignmentElement::arc({100, 0, 1, 0}, 25 * std::numbers::pi, -1.0 / 50))});
+}
+
+AlignmentFoot foot_of(const Alignment& alignment, double x, double y) {
+  const auto got = alignment.nearest(x, y);
+  EXPECT_TRUE(std::holds_alternative<AlignmentFoot>(got)) << x << ", " << y;
+  return std::holds_alternative<AlignmentFoot>(got) ? std::get<AlignmentFoot>(got)
+                                                    : AlignmentFoot{};
+}
+
+TEST_F(AlignmentTest, OneLineGivesTheDigitsOfItsBaseLine) {
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> coordinate(-1e7, 1e7);
+  std::uniform_real_distribution<double> fraction(0, 1);
+  for (int i = 0; i < 2000; ++i) {
+    const double xa = coordinate(random), ya = coordinate(random);
+    const double xb = xa + coordinate(random) / 1e3, yb = ya + coordinate(random) / 1e3;
+    const Alignment alignment({straight(xa, ya, xb, yb)});
+    BaseLine base{xa, ya, xb, yb, 0};
+    base.measuredLengthAB = coordinate_length(base);
+    const double chainage = static_cast<double>(alignment.length()) * fraction(random);
+    const double offset = 100 * fraction(random);
+    const Side side = i % 2 == 0 ? Side::left : Side::right;
+    const OffsetResult want = compute_offset_point(base, chainage, offset, side);
+    const auto got = alignment.position(chainage, side == Side::left ? offset : -offset);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(static_cast<double>(got->x), want.point.xP);
+    EXPECT_EQ(static_cast<double>(got->y), want.point.yP);
+
+    const InverseResult back = compute_inverse_point(base, want.point.xP, want.point.yP);
+    const AlignmentFoot foot = foot_of(alignment, want.point.xP, want.point.yP);
+    EXPECT_EQ(static_cast<double>(foot.distance), back.point.chainage);
+    EXPECT_EQ(static_cast<double>(std::fabs(foot.offset)), back.point.offset);
+    EXPECT_EQ(foot.offset > 0, back.point.side == Side::left);
+  }
+}
+
+TEST_F(AlignmentTest, PointsAlongAChain) {
+  const Alignment alignment = line_and_arc();
+  EXPECT_NEAR(static_cast<double>(alignment.length()), 100 + 25 * std::numbers::pi, 1e-12);
+  struct Case {
+    Ext distance, offset;
+    double x, y;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0},
+      {40, 3, 40, -3},
+      {100, -5, 100, 5},
+      {100 + 25 * kPi, 0, 150, 50},
+      {100 + 25 * kPi, 10, 160, 50},  // left of east is north
+      {100 + 12.5L * kPi, -10, 100 + 40 * std::numbers::sqrt2 / 2,
+       50 - 40 * std::numbers::sqrt2 / 2},
+  };
+  for (const Case& c : cases) {
+    const auto got = alignment.position(c.distance, c.offset);
+    ASSERT_TRUE(got);
+    EXPECT_NEAR(static_cast<double>(got->x), c.x, 1e-9) << static_cast<double>(c.distance);
+    EXPECT_NEAR(static_cast<double>(got->y), c.y, 1e-9) << static_cast<double>(c.distance);
+  }
+  EXPECT_EQ(alignment.part_at(0), 0U);
+  EXPECT_EQ(alignment.part_at(100), 1U);
+  EXPECT_EQ(alignment.part_at(alignment.length()), 1U);
+}
+
+TEST_F(AlignmentTest, TheNearestPointAtTheVertices) {
+  const Alignment alignment = corner();
+  struct Case {
+    double x, y;
+    Ext distance, offset;
+    bool wedge;
+  };
+  const Case cases[] = {
+      {50, 3, 50, -3, false},                           // east of the northward line: right
+      {90, 10, 90, -10, false},                         // inside the bend: two feet, the first
+      {110, -10, 100, std::hypot(10.0L, 10.0L), true},  // outside it: the vertex, on the left
+      {0, 3, 0, -3, false},                             // on the normal at the start
+      {105, 100, 200, 5, false},                        // on the normal at the end
+  };
+  for (const Case& c : cases) {
+    const AlignmentFoot foot = foot_of(alignment, c.x, c.y);
+    EXPECT_NEAR(static_cast<double>(foot.distance), static_cast<double>(c.distance), 1e-12)
+        << c.x << ", " << c.y;
+    EXPECT_NEAR(static_cast<double>(foot.offset), static_cast<double>(c.offset), 1e-12)
+        << c.x << ", " << c.y;
+    EXPECT_EQ(foot.wedge, c.wedge) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(AlignmentTest, PointsOffTheEnds) {
+  const Alignment alignment = corner();
+  struct Case {
+    double x, y;
+    FootProblem problem;
+  };
+  const Case cases[] = {
+      {-5, 3, FootProblem::before_start},         {-1e-6, 0, FootProblem::before_start},
+      {100, 105, FootProblem::beyond_end},        {101, 100.5, FootProblem::beyond_end},
+      {std::nan(""), 0, FootProblem::not_finite}, {0, HUGE_VAL, FootProblem::not_finite},
+  };
+  for (const Case& c : cases) {
+    const auto got = alignment.nearest(c.x, c.y);
+    ASSERT_TRUE(std::holds_alternative<FootProblem>(got)) << c.x << ", " << c.y;
+    EXPECT_EQ(std::get<FootProblem>(got), c.problem) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(AlignmentTest, AtAnArcsCentreTheLeastDistanceAlongIsGiven) {
+  const AlignmentFoot foot = foot_of(line_and_arc(), 100, 50);
+  EXPECT_NEAR(static_cast<double>(foot.distance), 100, 1e-12);
+  EXPECT_NEAR(static_cast<double>(foot.offset), -50, 1e-12);
+}
+
+// A long chain of random lines, arcs and clothoids, each starting where the one before
+// ends (its direction free, so that there are bends), and random points near it: no part's
+// own feet or ends are nearer than the point found.
+std::vector<AlignmentPart> random_chain(std::mt19937_64& random, int count) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<AlignmentPart> parts;
+  double x = 5e6, y = 5e5;
+  for (int i = 0; i < count; ++i) {
+    const double heading = unit(random) * 2 * std::numbers::pi;
+    const ElementStart start{x, y, std::cos(heading), std::sin(heading)};
+    const double length = 10 + 200 * unit(random);
+    const double k = (unit(random) - 0.5) / 50;
+    switch (i % 3) {
+      case 0: {
+        const double x1 = x + length * start.dx, y1 = y + length * start.dy;
+        parts.push_back(straight(x, y, x1, y1));
+        break;
+      }
+      case 1: parts.push_back(curved(AlignmentElement::arc(start, length, k))); break;
+      default: parts.push_back(curved(AlignmentElement::clothoid(start, length, k, -k / 2)));
+    }
+    const AlignmentElement& last = parts.back().element;
+    const ElementPoint end = last.point_at(last.length());
+    x = static_cast<double>(end.x);
+    y = static_cast<double>(end.y);
+  }
+  return parts;
+}
+
+TEST_F(AlignmentTest, TheIndexFindsTheNearestPart) {
+  std::mt19937_64 random(7);
+  const Alignment alignment(random_chain(random, 300));
+  std::uniform_int_distribution<std::size_t> part(0, alignment.size() - 1);
+  std::normal_distribution<double> scatter(0, 40);
+  for (int i = 0; i < 3000; ++i) {
+    const AlignmentElement& on = alignment.part(part(random)).element;
+    const ElementPoint near = on.point_at(on.length() / 2);
+    const double x = static_cast<double>(near.x) + scatter(random);
+    const double y = static_cast<double>(near.y) + scatter(random);
+    const auto got = alignment.nearest(x, y);
+    if (!std::holds_alternative<AlignmentFoot>(got)) continue;
+    const Ext found = std::fabs(std::get<AlignmentFoot>(got).offset);
+    for (std::size_t j = 0; j < alignment.size(); ++j) {
+      const AlignmentElement& element = alignment.part(j).element;
+      if (const auto foot = element.nearest(x, y)) {
+        EXPECT_GE(foot->distance, found - 1e-6L) << "part " << j << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace offset_survey
