@@ -1,0 +1,79 @@
+// An alignment file made into alignments ready to compute on: a LandXML file (its
+// alignments' lines, arcs, clothoids and polylines, with their stations and equations) or a
+// CSV polyline (columns x and y, the vertices in order). The geometry is checked as it is
+// built, each fault an error with the line it stands on; what only looks odd (an element's
+// own staStart or length that disagrees with the geometry) is a warning.
+//
+// Values keep the file's linear unit; the tolerances of the checks are 1 mm, converted into
+// it.
+#ifndef OFFSET_SURVEY_FORMATS_ALIGNMENT_FILE_H
+#define OFFSET_SURVEY_FORMATS_ALIGNMENT_FILE_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "formats/landxml.h"
+#include "geometry/alignment.h"
+#include "geometry/stationing.h"
+
+namespace offset_survey::formats {
+
+// A station equation as the file gives it, for messages and the sketch: where it stands,
+// and the stations back (computed from the geometry) and ahead.
+struct EquationMark {
+  std::int64_t line = 0;
+  double back = 0;
+  double ahead = 0;
+};
+
+struct AlignmentDefinition {
+  std::string name;       // UTF-8; empty where the file gives none (a CSV polyline)
+  std::int64_t line = 0;  // where it starts in its file
+  Alignment alignment;
+  double start_station = 0;
+  std::vector<StationEquation> equations;  // by increasing distance, each within the length
+  std::vector<EquationMark> marks;         // one per equation, in the same order
+};
+
+struct AlignmentWarning {
+  std::int64_t line = 0;
+  std::string message;  // e.g. "Curve: length 78.6 in the file, 78.539816 from its geometry"
+};
+
+struct AlignmentFile {
+  LinearUnit unit = LinearUnit::meter;
+  std::vector<AlignmentDefinition> alignments;  // never empty
+  std::vector<AlignmentWarning> warnings;
+};
+
+// Why a file gives no alignments: the line the fault stands on (0 for the file as a whole)
+// and what is wrong, e.g. {12, "Line does not join the element before it: 0.0042 apart"}.
+struct AlignmentFileError {
+  std::int64_t line = 0;
+  std::string message;
+};
+
+using AlignmentReading = std::variant<AlignmentFile, AlignmentFileError>;
+
+// The alignments of a LandXML document, checked: consecutive elements join within 1 mm
+// (where both ends are given), an arc's radius matches its Start-Center distance within
+// 1 mm, a spiral's End follows from its Start, direction (Start to PI), length and radii
+// within 1 mm; equations lie within the alignment.
+AlignmentReading build_alignments(const LandXmlDocument& document);
+
+// A CSV polyline's alignment: a header naming columns x and y (others are ignored), then one
+// vertex a row, two or more; a vertex equal to the one before it is skipped. Its stations
+// start at 0 and its unit is the book's (metres unless told). Fields are CSV with
+// `delimiter`, numbers read as the field book reads them.
+AlignmentReading read_polyline_csv(std::string_view bytes, char delimiter);
+
+// Either of the two, told by the first byte that is not a blank, a line end or a byte-order
+// mark: '<' is LandXML.
+AlignmentReading read_alignment_file(std::string_view bytes, char delimiter);
+
+}  // namespace offset_survey::formats
+
+#endif  // OFFSET_SURVEY_FORMATS_ALIGNMENT_FILE_H
