@@ -70,6 +70,13 @@ Ext distance_between(Ext x, Ext y, const PlanPoint& point) {
   return std::hypot(x - point.x, y - point.y);
 }
 
+// How far (x, y) is from `box`: 0 inside it.
+double box_distance(const PlanBox& box, double x, double y) {
+  const double dx = std::max({box.min_x - x, 0.0, x - box.max_x});
+  const double dy = std::max({box.min_y - y, 0.0, y - box.max_y});
+  return std::hypot(dx, dy);
+}
+
 // The left normal of the unit tangent (tx, ty).
 PlanPoint left_normal(const ElementPoint& at) { return {at.ty, -at.tx}; }
 
@@ -78,21 +85,20 @@ PlanPoint left_normal(const ElementPoint& at) { return {at.ty, -at.tx}; }
 Alignment::Alignment(std::vector<AlignmentPart> parts) : parts_(std::move(parts)) {
   starts_.reserve(parts_.size() + 1);
   vertices_.reserve(parts_.size() + 1);
-  std::vector<PlanBox> boxes;
-  boxes.reserve(parts_.size());
+  boxes_.reserve(parts_.size());
   Ext along = 0;
   for (const AlignmentPart& part : parts_) {
     starts_.push_back(along);
     const ElementPoint start = part.element.point_at(0);
     vertices_.push_back({start.x, start.y});
-    boxes.push_back(bounding_box(part.element));
+    boxes_.push_back(bounding_box(part.element));
     along += part.element.length();
   }
   starts_.push_back(along);
   const AlignmentElement& last = parts_.back().element;
   const ElementPoint end = last.point_at(last.length());
   vertices_.push_back({end.x, end.y});
-  index_ = std::make_unique<AlignmentIndex>(boxes);
+  index_ = std::make_unique<AlignmentIndex>(boxes_);
 }
 
 Alignment::~Alignment() = default;
@@ -150,13 +156,15 @@ Alignment::Candidate Alignment::nearest_on(std::size_t index, Ext x, Ext y) cons
 
 std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y) const {
   if (!std::isfinite(x) || !std::isfinite(y)) return FootProblem::not_finite;
-  Candidate best = nearest_on(index_->nearest(x, y), x, y);
+  const std::size_t first = index_->nearest(x, y);
+  Candidate best = nearest_on(first, x, y);
   if (!std::isfinite(best.distance)) return FootProblem::not_finite;
   // Every part nearer than the best so far has its box within that distance.
   thread_local std::vector<std::size_t> found;
   const double radius = static_cast<double>(best.distance * (1 + 1e-12L)) + 1e-9;
   index_->within(x, y, radius, found);
   for (const std::size_t index : found) {
+    if (index == first || box_distance(boxes_[index], x, y) > radius) continue;
     const Candidate candidate = nearest_on(index, x, y);
     if (candidate.before(best)) best = candidate;
   }

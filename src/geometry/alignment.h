@@ -56,6 +56,7 @@ enum class FootProblem {
 };
 
 class AlignmentIndex;
+struct PlanBox;
 
 class Alignment {
  public:
@@ -91,6 +92,7 @@ class Alignment {
   std::vector<AlignmentPart> parts_;
   std::vector<Ext> starts_;          // size() + 1 distances; the last is the length
   std::vector<PlanPoint> vertices_;  // size() + 1 points: each part's start, then the end
+  std::vector<PlanBox> boxes_;       // each part's, as the index holds them
   std::unique_ptr<AlignmentIndex> index_;
 };
 

@@ -47,6 +47,25 @@ AlignmentElement::AlignmentElement(ElementKind kind, const ElementStart& start, 
   ty0_ = start.dy / norm;
   turning_.k0 = k0;
   turning_.rate = (k1 - k0) / length;
+  if (kind == ElementKind::clothoid) keep_samples();
+}
+
+long AlignmentElement::foot_steps(Ext k_max, Ext length) {
+  return std::max(1L, std::lround(std::ceil(2 * k_max * length)));
+}
+
+void AlignmentElement::keep_samples() {
+  const long steps = foot_steps(max_curvature(), length_);
+  samples_.reserve(static_cast<std::size_t>(steps));
+  LocalVector chord;
+  Ext from = 0;
+  for (long i = 1; i <= steps; ++i) {
+    const Ext to = i == steps ? length_ : length_ * static_cast<Ext>(i) / static_cast<Ext>(steps);
+    const LocalVector step = turning_chord(turning_, from, to);
+    chord = {chord.u + step.u, chord.v + step.v};
+    samples_.push_back(chord);
+    from = to;
+  }
 }
 
 std::optional<AlignmentElement> AlignmentElement::line(const ElementStart& start, double length) {
@@ -76,8 +95,8 @@ LocalVector AlignmentElement::local_chord(Ext s) const {
     case ElementKind::arc: {
       const Ext k = turning_.k0;
       if (k == 0) return {s, 0};
-      const Ext half = std::sin(k * s / 2);
-      return {std::sin(k * s) / k, 2 * half * half / k};
+      const Ext half = cos_sin(k * s / 2).sin;
+      return {cos_sin(k * s).sin / k, 2 * half * half / k};
     }
     case ElementKind::clothoid: return turning_chord(turning_, 0, s);
   }
@@ -89,7 +108,8 @@ ElementPoint AlignmentElement::point_at(Ext s) const {
   const LocalVector chord = local_chord(s);
   const PlanPoint step = to_plan(tx0_, ty0_, chord.u, chord.v);
   const Ext phi = turning_.angle(s);
-  const PlanPoint tangent = to_plan(tx0_, ty0_, std::cos(phi), std::sin(phi));
+  const CosSin turned = cos_sin(phi);
+  const PlanPoint tangent = to_plan(tx0_, ty0_, turned.cos, turned.sin);
   return {x0_ + step.x, y0_ + step.y, tangent.x, tangent.y};
 }
 
