@@ -17,6 +17,7 @@
 #include "geometry/inverse_point.h"
 #include "geometry/offset_point.h"
 #include "io/buffered_writer.h"
+#include "numbers/result_format.h"
 
 namespace offset_survey::batch {
 
@@ -71,9 +72,14 @@ class BookPass final : public formats::RowSink {
   bool compute_inverse(const formats::CsvRow& row, const BaseLine& base, RowResult& result);
   bool compute_forward(const formats::CsvRow& row, const PreparedBaseLine& prepared,
                        RowResult& result);
+  bool read_side_of(const formats::CsvRow& row, InversePoint& station);
   void write_row(const formats::CsvRow& row, const RowResult& result);
+  ResultText number_text(double value) const;
   void put_number(double value);
+  void put_chainage(double value);
+  double written_offset(const InversePoint& station) const;
   bool read_field(const formats::CsvRow& row, std::size_t index, double& value);
+  bool read_chainage(const formats::CsvRow& row, double& value);
   bool report(const formats::CsvRow& row, std::string_view subject, std::string_view what);
   bool report(const formats::CsvRow& row, std::string_view subject, Reason reason);
   bool report_field(const formats::CsvRow& row, std::size_t index, Reason reason);

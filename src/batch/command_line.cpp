@@ -34,6 +34,9 @@ struct OptionTexts {
   std::string delimiter = ",";
   std::string columns;
   std::string tolerance = "1:1000";
+  std::string scale_factor;
+  bool scale_factor_given = false;
+  std::string station_format = "plain";
 };
 
 // The number of single-byte edits that turn `a` into `b`.
@@ -136,6 +139,18 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "from the coordinates differ by more than A in B\n"
                  "(default 1:1000)")
       ->option_text("A:B");
+  app.add_flag("--signed-offset", options.signed_offset,
+               "The offset's sign gives the side, negative left;\n"
+               "no side column, forward or inverse");
+  app.add_option("--scale-factor", texts.scale_factor,
+                 "Grid distance over ground distance: the book's\n"
+                 "chainages and offsets are ground distances\n"
+                 "(default 1; not with a measured length)")
+      ->option_text("K");
+  app.add_option("--station-format", texts.station_format,
+                 "The chainage column as plain (1234.567), plus\n"
+                 "(1+234.567) or plus100 (12+34.56); default plain")
+      ->option_text("F");
   app.add_flag("--keep-going", options.keep_going,
                "Report each bad row, skip it and go on (the\nexit status is still 1)");
   app.add_option("--sketch", options.sketch,
@@ -154,6 +169,28 @@ int end_of_parse(const CLI::App& app, const CLI::ParseError& error) {
   (void)io::write_all(STDOUT_FILENO, out_text);
   io::write_message(err_text);
   return status == 0 ? kComplete : kCannotRun;
+}
+
+// How the book writes its distances: the scale factor and the chainage's form.
+std::optional<int> read_distance_texts(const OptionTexts& texts, Options& options) {
+  if (texts.scale_factor_given) {
+    auto factor = read_scale_factor(texts.scale_factor);
+    if (auto* problem = std::get_if<std::string>(&factor)) {
+      return cannot_run("--scale-factor: " + *problem);
+    }
+    // The measured length already turns ground distances into grid distances.
+    if (options.base && options.base->measuredLengthAB) {
+      return cannot_run(
+          "--scale-factor: not with a LENGTH in --base, which scales the distances itself");
+    }
+    options.scale_factor = std::get<double>(factor);
+  }
+  auto format = read_station_format(texts.station_format);
+  if (auto* problem = std::get_if<std::string>(&format)) {
+    return cannot_run("--station-format: " + *problem);
+  }
+  options.station_format = std::get<StationFormat>(format);
+  return std::nullopt;
 }
 
 // The option values CLI11 took as text, read into `options`.
@@ -179,7 +216,7 @@ std::optional<int> read_option_texts(const OptionTexts& texts, Options& options)
     return cannot_run("--tolerance: " + *problem);
   }
   options.tolerance = std::get<Tolerance>(tolerance);
-  return std::nullopt;
+  return read_distance_texts(texts, options);
 }
 
 }  // namespace
@@ -210,6 +247,7 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
     return end_of_parse(app, error);
   }
   options.input_given = app.get_option("FILE")->count() > 0;
+  texts.scale_factor_given = app.get_option("--scale-factor")->count() > 0;
   if (app.get_option("--sketch")->count() > 0 && options.sketch.empty()) {
     return cannot_run("--sketch: no file name");
   }

@@ -67,7 +67,13 @@ Problem check_needed_columns(const HeaderLayout& layout, const Options& options)
     }
     if (missing(layout.chainage)) return no_column("chainage");
     if (missing(layout.offset)) return no_column("offset");
-    if (missing(layout.side)) return no_column("side");
+    if (missing(layout.side) && !options.signed_offset) return no_column("side");
+  }
+  // A side column beside a signed offset would say the side twice, perhaps two ways; inverse,
+  // it would pass through beside the offset that says it anew.
+  if (options.signed_offset && !missing(layout.side)) {
+    return "--signed-offset: the offset's sign gives the side; the column '" +
+           layout.shown[layout.side] + "' would give it twice";
   }
   int base_columns = 0;
   for (const std::size_t index : layout.base_columns) base_columns += missing(index) ? 0 : 1;
@@ -94,7 +100,7 @@ void lay_out_output(HeaderLayout& layout, const Options& options) {
   if (options.inverse) {
     add_computed(layout.chainage, Computed::chainage);
     add_computed(layout.offset, Computed::offset);
-    add_computed(layout.side, Computed::side);
+    if (!options.signed_offset) add_computed(layout.side, Computed::side);
   } else {
     add_computed(layout.x, Computed::x);
     add_computed(layout.y, Computed::y);
