@@ -41,10 +41,10 @@ base=$start_x,$start_y,$(mawk -v x="$start_x" -v l="$length" 'BEGIN { printf "%.
 # centimetre up to 40 m, the sides alternating.
 {
   echo "point,chainage,offset,side"
-  mawk -v count="$rows" -v length="$length" 'BEGIN {
+  mawk -v count="$rows" -v total="$length" 'BEGIN {
     srand(1)
     for (i = 1; i <= count; i++) {
-      chainage = (i - rand()) * (length - 0.01) / count
+      chainage = (i - rand()) * (total - 0.01) / count
       printf "%d,%.2f,%.2f,%s\n", i, chainage, rand() * 40, i % 2 ? "left" : "right"
     }
   }'

@@ -4,7 +4,8 @@
     make_alignment.py ELEMENTS SEED alignment.xml
         writes an alignment of ELEMENTS elements (a multiple of 4: line, clothoid from
         straight into an arc, the arc, clothoid back to straight; each bend turning left or
-        right at random) on a national grid (northings near 5.4e6, eastings near 6.5e5), and
+        right, keeping within 60 degrees of its general direction)
+        on a national grid (northings near 5.4e6, eastings near 6.5e5), and
         prints its length.
 
 The clothoids' ends are integrated with Gauss-Legendre quadrature in double precision, far
@@ -51,7 +52,11 @@ def tangent_crossing(x0, y0, a0, x1, y1, a1):
 
 
 def elements(count, rng):
-    x, y, azimuth = 5412345.678, 654321.123, rng.uniform(0, 2 * math.pi)
+    # The road keeps within 60 degrees of its general direction, so that it never comes
+    # back near itself, as a real road would not: a point's nearest place on it is the one
+    # it was set out from.
+    general = rng.uniform(0, 2 * math.pi)
+    x, y, azimuth = 5412345.678, 654321.123, general
     station = 0.0
     for _ in range(count // 4):
         length = rng.uniform(100, 300)
@@ -59,7 +64,10 @@ def elements(count, rng):
         yield f'<Line staStart="{station:.6f}" length="{length:.6f}">' \
               f'{point("Start", x, y)}{point("End", x1, y1)}</Line>'
         x, y, station = x1, y1, station + length
-        sense = rng.choice((1, -1))
+        # A left turn lowers the azimuth; each bend turns by at most 40 degrees.
+        off_course = math.remainder(azimuth - general, 2 * math.pi)
+        sense = rng.choice((1, -1)) if abs(off_course) < math.radians(20) else \
+            (1 if off_course > 0 else -1)
         radius = rng.uniform(300, 2000)
         rot = "ccw" if sense > 0 else "cw"
         spiral = rng.uniform(40, 120)
@@ -67,7 +75,7 @@ def elements(count, rng):
         x, y, azimuth, station, text = spiral_text(x, y, azimuth, station, spiral, 0,
                                                    sense / radius, rot, radius)
         yield text
-        arc = rng.uniform(50, 400)
+        arc = min(rng.uniform(50, 400), radius * math.radians(40) - spiral)
         x, y, azimuth, station, text = arc_text(x, y, azimuth, station, arc, sense, radius, rot)
         yield text
         x, y, azimuth, station, text = spiral_text(x, y, azimuth, station, spiral,

@@ -40,8 +40,8 @@ std::string AlignmentLookup::names() const {
 
 std::optional<std::string> AlignmentLookup::refusal(bool rows_name_one) const {
   if (name_ && !find(*name_)) {
-    return "--alignment-name: no alignment '" + escaped(*name_) + "' in the file (it has: " +
-           names() + ")";
+    return "--alignment-name: no alignment '" + escaped(*name_) +
+           "' in the file (it has: " + names() + ")";
   }
   if (!rows_name_one && !chosen()) {
     return "the alignment file holds several alignments (" + names() +

@@ -38,8 +38,7 @@ std::string alignment_place(const std::string& path, std::int64_t line) {
 }
 
 std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
-                                                          const std::string& path,
-                                                          char delimiter) {
+                                                          const std::string& path, char delimiter) {
   const auto bytes = whole_file(input, path);
   if (!bytes) return std::nullopt;
   auto reading = formats::read_alignment_file(*bytes, delimiter);
@@ -49,8 +48,8 @@ std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
   }
   auto& file = std::get<formats::AlignmentFile>(reading);
   for (const formats::AlignmentWarning& warning : file.warnings) {
-    io::write_message(alignment_place(path, warning.line) + "warning: " +
-                      escaped(warning.message) + '\n');
+    io::write_message(alignment_place(path, warning.line) + "warning: " + escaped(warning.message) +
+                      '\n');
   }
   return std::move(file);
 }

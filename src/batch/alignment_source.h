@@ -15,8 +15,7 @@ namespace offset_survey::batch {
 // The alignments of the file `input` reads (opened from `path`), or none where the file
 // cannot be used, said on standard error. `delimiter` is the book's, for a CSV polyline.
 std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
-                                                          const std::string& path,
-                                                          char delimiter);
+                                                          const std::string& path, char delimiter);
 
 // "road.xml:12: " and the like: a place in the alignment file for a message.
 std::string alignment_place(const std::string& path, std::int64_t line);

@@ -13,12 +13,26 @@ namespace offset_survey::batch {
 
 using formats::CsvRow;
 
+namespace {
+
+// Whether the header names a column `name` (in lower case), in any case and blanks aside.
+bool names_a_column(const CsvRow& header, std::string_view name) {
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (io::equals_ignoring_case(io::trim_blanks(header[i]), name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 BookPass::BookPass(const Options& options, io::BufferedWriter& out, Messages& messages,
-                   PointObserver* observer)
+                   PointObserver* observer, const AlignmentLookup* alignments)
     : options_(options),
       out_(out),
       messages_(messages),
       observer_(observer),
+      alignments_(alignments),
+      scale_(options.scale_factor.value_or(1)),
       base_lines_(options.tolerance, options.scale_factor.value_or(1), messages) {}
 
 bool BookPass::row(const CsvRow& row) {
@@ -56,11 +70,20 @@ PassEnd BookPass::end() {
 
 bool BookPass::header(const CsvRow& row) {
   if (row.any_cut()) return fail_book(row.line(), message(Reason::header_too_long));
-  auto layout = read_header_layout(row, options_);
+  // Whether the rows name their alignments is known only from the header, and with it
+  // whether one can be chosen for them and whether their chainages may need a region.
+  const bool rows_name_one = alignments_ != nullptr && names_a_column(row, "alignment");
+  const bool with_region = alignments_ != nullptr && alignments_->has_equations(rows_name_one);
+  auto layout = read_header_layout(row, options_, with_region);
   if (const auto* problem = std::get_if<std::string>(&layout)) {
     return fail_book(row.line(), *problem);
   }
   layout_ = std::move(std::get<HeaderLayout>(layout));
+  if (alignments_ != nullptr) {
+    if (const auto refusal = alignments_->refusal(layout_->alignment != kAbsent)) {
+      return fail_book(row.line(), *refusal);
+    }
+  }
   write_header();
   return true;
 }
@@ -80,6 +103,7 @@ void BookPass::write_header() {
 bool BookPass::compute_row(const CsvRow& row) {
   // Every field is checked before the first byte of the row is written.
   if (!fields_fit(row)) return false;
+  if (alignments_ != nullptr) return compute_along(row);
   BaseLine base;
   bool measured = false;
   if (!read_base_line(row, base, measured)) return false;
@@ -89,12 +113,24 @@ bool BookPass::compute_row(const CsvRow& row) {
                                          : compute_forward(row, prepared, result);
   if (!computed) return false;
   write_row(row, result);
-  if (observer_ != nullptr) {
-    const std::size_t point = layout_->point;
-    const std::string_view id = point != kAbsent ? row[point] : std::string_view();
-    observer_->point({id, row.line(), base, result.x, result.y});
-  }
+  tell_observer(row, base, result);
   return true;
+}
+
+void BookPass::tell_observer(const CsvRow& row, const BaseLine& base, const RowResult& result) {
+  if (observer_ == nullptr) return;
+  const std::size_t point = layout_->point;
+  const std::string_view id = point != kAbsent ? row[point] : std::string_view();
+  ComputedPoint computed{id, row.line(), base, result.x, result.y};
+  if (result.route.definition != nullptr) {
+    computed.route = &result.route;
+    const auto foot = result.route.definition->alignment.position(result.distance, 0);
+    if (foot) {
+      computed.foot_x = static_cast<double>(foot->x);
+      computed.foot_y = static_cast<double>(foot->y);
+    }
+  }
+  observer_->point(computed);
 }
 
 bool BookPass::fields_fit(const CsvRow& row) {
@@ -230,6 +266,7 @@ void BookPass::write_row(const CsvRow& row, const RowResult& result) {
       case Computed::chainage: put_chainage(result.station.chainage); break;
       case Computed::offset: put_number(written_offset(result.station)); break;
       case Computed::side: out_.put(result.station.side == Side::left ? "left" : "right"); break;
+      case Computed::region: out_.put(std::to_string(result.region)); break;
     }
   }
   out_.put('\n');

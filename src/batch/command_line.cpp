@@ -37,6 +37,7 @@ struct OptionTexts {
   std::string scale_factor;
   bool scale_factor_given = false;
   std::string station_format = "plain";
+  std::string alignment_name;
 };
 
 // The number of single-byte edits that turn `a` into `b`.
@@ -121,6 +122,15 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "own (columns xa, ya, xb, yb, length); LENGTH\n"
                  "defaults to the length from the coordinates")
       ->option_text("XA,YA,XB,YB[,LENGTH]");
+  app.add_option("--alignment", options.alignment,
+                 "Compute along the alignment in FILE (LandXML, or\n"
+                 "a CSV polyline with columns x, y) instead of\n"
+                 "base lines; not with --base")
+      ->option_text("FILE");
+  app.add_option("--alignment-name", texts.alignment_name,
+                 "The alignment of FILE for the rows that name none\n"
+                 "(column alignment)")
+      ->option_text("NAME");
   app.add_option("--delimiter", texts.delimiter,
                  "The field delimiter of input and output:\n, ; or tab")
       ->option_text("D");
@@ -193,6 +203,26 @@ std::optional<int> read_distance_texts(const OptionTexts& texts, Options& option
   return std::nullopt;
 }
 
+// The alignment file instead of base lines, and which of its alignments.
+std::optional<int> read_alignment_texts(const CLI::App& app, const OptionTexts& texts,
+                                        Options& options) {
+  const bool named = app.get_option("--alignment-name")->count() > 0;
+  if (app.get_option("--alignment")->count() == 0) {
+    if (named) return cannot_run("--alignment-name: give the alignment file with --alignment");
+    return std::nullopt;
+  }
+  if (options.alignment.empty()) return cannot_run("--alignment: no file name");
+  if (!texts.base.empty()) {
+    return cannot_run("--alignment: not with --base; the rows are computed along one or the other");
+  }
+  if (options.alignment == "-" && options.input == "-") {
+    return cannot_run(
+        "--alignment: standard input carries the field book; give the alignment a file name");
+  }
+  if (named) options.alignment_name = texts.alignment_name;
+  return std::nullopt;
+}
+
 // The option values CLI11 took as text, read into `options`.
 std::optional<int> read_option_texts(const OptionTexts& texts, Options& options) {
   if (!texts.base.empty()) {
@@ -254,6 +284,7 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
   if (options.sketch == "-") {
     return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
   }
+  if (const auto status = read_alignment_texts(app, texts, options)) return status;
   return read_option_texts(texts, options);
 }
 

@@ -40,6 +40,11 @@ struct Options {
   // book has no side column, and inverse writes none.
   bool signed_offset = false;
   std::optional<BaseOption> base;
+  // The alignment file (LandXML or a CSV polyline) the rows are computed along, instead of
+  // base lines; empty: none. The name picks one of its alignments for the rows that name
+  // none of their own.
+  std::string alignment;
+  std::optional<std::string> alignment_name;
   char delimiter = ',';
   std::vector<std::string> columns;  // the output's columns; empty: all
   int decimals = 2;

@@ -101,7 +101,7 @@ class AlignmentElement {
  private:
   AlignmentElement(ElementKind kind, const ElementStart& start, Ext length, Ext k0, Ext k1);
 
-  LocalVector local_chord(Ext s) const;
+  LocalVector local_chord(Ext s, const CosSin& turned) const;
   std::optional<Ext> on_element(Ext s) const;
   std::optional<ElementFoot> arc_foot(const LocalVector& point) const;
   std::optional<ElementFoot> clothoid_foot(const LocalVector& point) const;

@@ -31,19 +31,17 @@ namespace offset_survey {
 
 namespace {
 
-// A Gauss-Legendre rule on [-1, 1]: its nodes and weights, the middle node (of a rule with
-// an odd number of them) kept apart, since the rule is symmetric and -x_i has the weight of
-// x_i.
+// A Gauss-Legendre rule on [-1, 1]: its positive nodes and their weights; the rule is
+// symmetric, so -x_i has the weight of x_i. A middle node (of a rule with an odd number of
+// them) is left out: its turn from the middle is 0, and its weight is in the piece's length.
 template <std::size_t N>
 struct Rule {
-  Ext middle_weight;  // 0 for a rule with an even number of nodes
   std::array<Ext, N> nodes;
   std::array<Ext, N> weights;
 };
 
 // Ten nodes, exact for polynomials of degree 19: for pieces that turn by up to a radian.
 constexpr Rule<5> kTen = {
-    0,
     {0.1488743389816312108848260L, 0.4333953941292471907992659L, 0.6794095682990244062343274L,
      0.8650633666889845107320967L, 0.9739065285171717200779640L},
     {0.2955242247147528701738930L, 0.2692667193099963550912269L, 0.2190863625159820439955349L,
@@ -52,28 +50,44 @@ constexpr Rule<5> kTen = {
 // 0.01 rad its error is below 2e-18 of the piece's length, the quadratic part of the turn
 // included (a 40-digit comparison with mpmath over the shapes of such pieces; the term in
 // the change of curvature is what limits the rule, more than the turn itself).
-constexpr Rule<2> kFive = {0.5688888888888888888888889L,
-                           {0.5384693101056830910363144L, 0.9061798459386639927976269L},
+constexpr Rule<2> kFive = {{0.5384693101056830910363144L, 0.9061798459386639927976269L},
                            {0.4786286704993664680412915L, 0.2369268850561890875142640L}};
 
-// The integral over one piece [a, a + h] by `rule`.
+// cos(psi) - 1 and sin(psi) of a turn psi relative to the piece's middle, in double: from
+// the half angle, so that both keep their relative accuracy (2e-16) however small psi is.
+// Their sums are small beside the piece's length, which is added exactly, so the piece's
+// chord keeps an error near 1e-16 * |psi| of its length, at a third of the cost of
+// extended cos and sin at every node.
+LocalVector turned_less_one(Ext psi) {
+  double sin_half = 0;
+  double cos_half = 1;
+  ::sincos(static_cast<double>(psi) / 2, &sin_half, &cos_half);
+  return {-2 * static_cast<Ext>(sin_half) * sin_half, 2 * static_cast<Ext>(sin_half) * cos_half};
+}
+
+// The integral over one piece [a, a + h] by `rule`, in the frame of the piece's middle
+// direction phi(m): there the integrand is (cos psi, sin psi) with
+// psi(m + t) = k(m)*t + rate*t^2/2, and the chord is h + the integral of (cos psi - 1), and
+// that of sin psi; then it is turned by phi(m).
 template <std::size_t N>
 LocalVector piece_chord(const Rule<N>& rule, const Turning& turning, Ext a, Ext h) {
   const Ext half = h / 2;
   const Ext middle = a + half;
+  const Ext k = turning.curvature(middle);
   LocalVector sum;
-  if (rule.middle_weight != 0) {
-    const CosSin at = cos_sin(turning.angle(middle));
-    sum = {rule.middle_weight * at.cos, rule.middle_weight * at.sin};
-  }
   for (std::size_t i = 0; i < N; ++i) {
-    const Ext step = half * rule.nodes[i];
-    const CosSin before = cos_sin(turning.angle(middle - step));
-    const CosSin after = cos_sin(turning.angle(middle + step));
-    sum.u += rule.weights[i] * (before.cos + after.cos);
-    sum.v += rule.weights[i] * (before.sin + after.sin);
+    const Ext t = half * rule.nodes[i];
+    const Ext bend = turning.rate * t * t / 2;
+    const LocalVector before = turned_less_one(bend - k * t);
+    const LocalVector after = turned_less_one(bend + k * t);
+    sum.u += rule.weights[i] * (before.u + after.u);
+    sum.v += rule.weights[i] * (before.v + after.v);
   }
-  return {sum.u * half, sum.v * half};
+  const Ext u = h + sum.u * half;
+  const Ext v = sum.v * half;
+  const CosSin middle_direction = cos_sin(turning.angle(middle));
+  return {u * middle_direction.cos - v * middle_direction.sin,
+          u * middle_direction.sin + v * middle_direction.cos};
 }
 
 // The piece by five nodes where that is as exact, else by ten.
