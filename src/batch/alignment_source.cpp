@@ -43,13 +43,13 @@ std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
   if (!bytes) return std::nullopt;
   auto reading = formats::read_alignment_file(*bytes, delimiter);
   if (const auto* error = std::get_if<formats::AlignmentFileError>(&reading)) {
-    io::write_message(alignment_place(path, error->line) + escaped(error->message) + '\n');
+    io::write_message(alignment_place(path, error->line) + printable(error->message) + '\n');
     return std::nullopt;
   }
   auto& file = std::get<formats::AlignmentFile>(reading);
   for (const formats::AlignmentWarning& warning : file.warnings) {
-    io::write_message(alignment_place(path, warning.line) + "warning: " + escaped(warning.message) +
-                      '\n');
+    io::write_message(alignment_place(path, warning.line) +
+                      "warning: " + printable(warning.message) + '\n');
   }
   return std::move(file);
 }

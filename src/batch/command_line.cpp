@@ -89,15 +89,16 @@ std::optional<std::string> unknown_option_message(const CLI::App& app, int argc,
   return std::nullopt;
 }
 
-// "--sketch=" with nothing after it, as a script with an unset variable writes it: CLI11
-// would take the next word, the book's name, as the sketch's and write over the book.
-bool empty_sketch_value(int argc, char** argv) {
+// The first of the file options given as "--sketch=" or "--alignment=" with nothing after
+// it, as a script with an unset variable writes it, or none: CLI11 would take the next
+// word, the book's name, as the file's, and write over the book or read it as the wrong file.
+std::optional<std::string_view> empty_file_value(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
-    if (word == "--") return false;
-    if (word == "--sketch=") return true;
+    if (word == "--") return std::nullopt;
+    if (word == "--sketch=" || word == "--alignment=") return word.substr(0, word.size() - 1);
   }
-  return false;
+  return std::nullopt;
 }
 
 void describe_program(CLI::App& app) {
@@ -128,8 +129,8 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "base lines; not with --base")
       ->option_text("FILE");
   app.add_option("--alignment-name", texts.alignment_name,
-                 "The alignment of FILE for the rows that name none\n"
-                 "(column alignment)")
+                 "The alignment of FILE for the rows that name\n"
+                 "none (column alignment)")
       ->option_text("NAME");
   app.add_option("--delimiter", texts.delimiter,
                  "The field delimiter of input and output:\n, ; or tab")
@@ -267,7 +268,9 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
            std::string(kProgram) + " --help' for more information.\n";
   });
 
-  if (empty_sketch_value(argc, argv)) return cannot_run("--sketch: no file name");
+  if (const auto option = empty_file_value(argc, argv)) {
+    return cannot_run(std::string(*option) + ": no file name");
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -15,26 +15,32 @@ std::string program_line(std::string_view text) {
   return line;
 }
 
-}  // namespace
-
-std::string escaped(std::string_view text) {
+// `text` with each control byte written \xhh, and with a backslash before each quote and
+// backslash where `quotes` says so.
+std::string shown(std::string_view text, bool quotes) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string shown;
+  std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '\'') {
-      shown += '\\';
-      shown += c;
+    if (quotes && (c == '\\' || c == '\'')) {
+      out += '\\';
+      out += c;
     } else if (byte < 0x20 || byte == 0x7f) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
     } else {
-      shown += c;
+      out += c;
     }
   }
-  return shown;
+  return out;
 }
+
+}  // namespace
+
+std::string escaped(std::string_view text) { return shown(text, true); }
+
+std::string printable(std::string_view text) { return shown(text, false); }
 
 std::string quoted(std::string_view field, bool cut) {
   const bool longer = cut || field.size() > kShownFieldBytes;

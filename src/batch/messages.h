@@ -18,6 +18,11 @@ inline constexpr std::string_view kProgram = "offset-survey-batch";
 // terminal or start a line of its own. "a'b\n" -> "a\'b\x0a"
 std::string escaped(std::string_view text);
 
+// A message made of text from a file, as a message shows it: control bytes written \xhh, so
+// that no byte can act on the terminal or start a line of its own; quotes and backslashes
+// stay as they are. "line 3:\x1b[2J" -> "line 3:\x1b[2J" with the escape written out
+std::string printable(std::string_view text);
+
 // A field as a message shows it: escaped, in single quotes, cut after 64 bytes, and "..."
 // before the closing quote where it was cut here or by the splitter (`cut`).
 // "12,5" -> "'12,5'"

@@ -203,12 +203,30 @@ std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y,
   return AlignmentFoot{best.along, best.offset, best.part, false};
 }
 
+// A point at the alignment's start or end that is on the normal there, but for what reading
+// its coordinates can change (a few units in their last place) or for the slack a chainage
+// has at the ends (1e-9 of the length): on the alignment, at that end.
+std::optional<AlignmentFoot> Alignment::at_end(std::size_t vertex, Ext x, Ext y) const {
+  const bool start = vertex == 0;
+  const AlignmentElement& element = start ? parts_.front().element : parts_.back().element;
+  const ElementPoint end = element.point_at(start ? 0 : element.length());
+  const Ext dx = x - end.x;
+  const Ext dy = y - end.y;
+  const Ext along = dx * end.tx + dy * end.ty;  // beyond the end where positive
+  const Ext slack = length() * 1e-9L + 1e-15L * (std::fabs(end.x) + std::fabs(end.y));
+  if (start ? along < -slack : along > slack) return std::nullopt;
+  const Ext offset = dx * end.ty - dy * end.tx;  // along the left normal (ty, -tx)
+  return AlignmentFoot{start ? 0 : length(), offset, start ? 0 : parts_.size() - 1, false};
+}
+
 // A vertex is the nearest point: before the start, beyond the end, or in the wedge outside
 // a bend, where the point's side is the side of both elements' normals it lies on.
 std::variant<AlignmentFoot, FootProblem> Alignment::at_vertex(const Candidate& best, Ext x,
                                                               Ext y) const {
-  if (best.vertex == 0) return FootProblem::before_start;
-  if (best.vertex == parts_.size()) return FootProblem::beyond_end;
+  if (best.vertex == 0 || best.vertex == parts_.size()) {
+    if (const auto foot = at_end(best.vertex, x, y)) return *foot;
+    return best.vertex == 0 ? FootProblem::before_start : FootProblem::beyond_end;
+  }
   const AlignmentElement& before = parts_[best.vertex - 1].element;
   const PlanPoint in = left_normal(before.point_at(before.length()));
   const PlanPoint out = left_normal(parts_[best.vertex].element.point_at(0));

@@ -51,9 +51,12 @@ struct AlignmentFoot {
 };
 
 enum class FootProblem {
-  before_start,  // the nearest point is the start, and the point is not on its normal
-  beyond_end,    // the nearest point is the end, and the point is not on its normal
-  not_finite,    // a coordinate not finite, or the arithmetic overflowed
+  // The nearest point is the start (the end), and the point is not on its normal there: it
+  // lies before it by more than 1e-9 of the length and a few units in the last place of its
+  // coordinates, the slack a chainage has at the ends.
+  before_start,
+  beyond_end,
+  not_finite,  // a coordinate not finite, or the arithmetic overflowed
 };
 
 class AlignmentIndex;
@@ -95,6 +98,7 @@ class Alignment {
   struct Candidate;
   Candidate nearest_on(std::size_t index, Ext x, Ext y) const;
   std::variant<AlignmentFoot, FootProblem> at_vertex(const Candidate& best, Ext x, Ext y) const;
+  std::optional<AlignmentFoot> at_end(std::size_t vertex, Ext x, Ext y) const;
 
   std::vector<AlignmentPart> parts_;
   std::vector<Ext> starts_;          // size() + 1 distances; the last is the length

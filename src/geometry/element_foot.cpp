@@ -116,7 +116,10 @@ std::optional<ElementFoot> AlignmentElement::arc_foot(const LocalVector& point) 
   const Ext along = k * point.u;
   const Ext across = 1 - k * point.v;
   // At the centre both vanish, and every point of the arc is as near: the start is given.
-  const Ext theta = along == 0 && across == 0 ? 0 : std::atan2(along, across);
+  // Within 1e-12 of the radius of it the direction is the rounding's, not the point's, so
+  // that is the centre too.
+  const bool centre = along * along + across * across <= 1e-24L;
+  const Ext theta = centre ? 0 : std::atan2(along, across);
   Ext s = k == 0 ? point.u : theta / k;
   // theta lies in [-pi, pi]: a foot behind the start is one whole turn further on.
   if (s < -kEndSlack && k != 0) s += 2 * std::numbers::pi_v<Ext> / std::fabs(k);

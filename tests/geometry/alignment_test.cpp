@@ -151,6 +151,30 @@ TEST_F(AlignmentTest, AtAnArcsCentreTheLeastDistanceAlongIsGiven) {
   const AlignmentFoot foot = foot_of(line_and_arc(), 100, 50);
   EXPECT_NEAR(static_cast<double>(foot.distance), 100, 1e-12);
   EXPECT_NEAR(static_cast<double>(foot.offset), -50, 1e-12);
+  // An alignment that starts with the arc, alone or with a line after it: the centre as the
+  // doubles give it, a rounding away from the true one, is nearest the start.
+  struct Case {
+    double x0, y0, dx, dy, radius;
+  };
+  for (const Case& c :
+       {Case{5412345.678, 654321.123, 0.6, 0.8, 733.617344}, Case{0.1, 0.2, -1, 3, 50}}) {
+    const double norm = std::hypot(c.dx, c.dy);
+    const double cx = c.x0 + c.radius * (c.dy / norm);  // the left normal (ty, -tx)
+    const double cy = c.y0 - c.radius * (c.dx / norm);
+    const auto built = AlignmentElement::arc({c.x0, c.y0, c.dx, c.dy}, 300, 1 / c.radius);
+    ASSERT_TRUE(built);
+    const AlignmentPart arc{*built, std::nullopt};
+    const ElementPoint end = arc.element.point_at(arc.element.length());
+    const double ex = static_cast<double>(end.x), ey = static_cast<double>(end.y);
+    const Alignment alone({arc});
+    const Alignment then_line({arc, straight(ex, ey, ex + 100 * static_cast<double>(end.tx),
+                                             ey + 100 * static_cast<double>(end.ty))});
+    for (const Alignment* alignment : {&alone, &then_line}) {
+      const AlignmentFoot at_centre = foot_of(*alignment, cx, cy);
+      EXPECT_EQ(at_centre.distance, 0) << c.radius;
+      EXPECT_NEAR(static_cast<double>(at_centre.offset), c.radius, 1e-6) << c.radius;
+    }
+  }
 }
 
 // A long chain of random lines, arcs and clothoids, each starting where the one before
