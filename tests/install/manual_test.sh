@@ -10,6 +10,8 @@
 #   - a command typed at the prompt: a first line "$ COMMAND", then what the terminal shows,
 #     standard output and standard error together (end a command with
 #     `; echo "exit status $?"` to show its exit status).
+# A command "$ cat NAME" shows a file the examples after it use: the file is made from
+# what the display shows, and every example runs in a folder that holds it.
 set -uo pipefail
 manual=$1 program=$2
 name=$(basename "$program")
@@ -87,11 +89,17 @@ awk -v dir="$work" '
 displays=$(cat "$work/displays")
 
 bindir=$(cd "$(dirname "$program")" && pwd)
+files="$work/files"
+mkdir -p "$files"
 scripts=0 commands=0
 for ((i = 1; i <= displays; i++)); do
   display="$work/display$i"
   run="$work/run$i"
+  if [[ $(head -n 1 "$display") =~ ^\$\ cat\ ([A-Za-z0-9._-]+)$ ]]; then
+    tail -n +2 "$display" >"$files/${BASH_REMATCH[1]}"
+  fi
   mkdir -p "$run"
+  cp -R "$files/." "$run/"
   if head -n 1 "$display" | grep -q "^$name "; then
     # A script; the next display is what it prints.
     ((i++))

@@ -1,0 +1,159 @@
+// The README's part "Along an alignment", run as a reader runs it: the files it shows are
+// written into a folder of their own beside a copy of examples/, each command of its sh
+// displays is run there as written, and what the README says a command writes is what it
+// writes. The road it shows is the one in examples/, so the two cannot drift apart.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/program_run.h"
+
+namespace offset_survey::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kProgram = "build/offset-survey-batch";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// One fenced display: its language, its text, and the last line of prose between it and the
+// display before it (empty where there is none).
+struct Display {
+  std::string language;
+  std::string text;
+  std::string said_before;
+};
+
+// The displays between `heading` and the next heading of its level or above.
+std::vector<Display> displays_under(const std::string& markdown, std::string_view heading) {
+  std::vector<Display> displays;
+  std::istringstream lines(markdown);
+  std::string line;
+  bool inside = false;
+  Display* open = nullptr;
+  std::string prose;
+  while (std::getline(lines, line)) {
+    if (open == nullptr && line.rfind('#', 0) == 0) {
+      if (inside && line.rfind("###", 0) != 0) break;
+      inside = line == heading;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.rfind("```", 0) == 0) {
+      if (open != nullptr) {
+        open = nullptr;
+        prose.clear();  // a display right after another has no prose of its own
+      } else {
+        displays.push_back({line.substr(3), "", prose});
+        open = &displays.back();
+      }
+    } else if (open != nullptr) {
+      open->text += line + "\n";
+    } else if (!line.empty()) {
+      prose = line;
+    }
+  }
+  return displays;
+}
+
+// The file a display shows, where the prose before it ends with "`NAME`:".
+std::string shown_file_name(const Display& display) {
+  const std::string& said = display.said_before;
+  if (said.size() < 4 || said.substr(said.size() - 2) != "`:") return {};
+  const std::size_t open = said.rfind('`', said.size() - 3);
+  if (open == std::string::npos) return {};
+  return said.substr(open + 1, said.size() - 3 - open);
+}
+
+// The words of a command display, its continued lines joined. The README's commands quote
+// nothing, so blanks alone part the words.
+std::vector<std::string> command_words(const std::string& text) {
+  std::string joined;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
+    joined += text[i];
+  }
+  std::istringstream stream(joined);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+class ReadmeAlongAnAlignment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "readme-test-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) FAIL() << "mkdtemp failed";
+    dir_ = name;
+    fs::copy(source_ / "examples", dir_ / "examples", fs::copy_options::recursive);
+    displays_ = displays_under(read_file(source_ / "README.md"), "### Along an alignment");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The command of `words`, run in the test's folder as a reader runs it in the clone.
+  ProgramRun run(const std::vector<std::string>& words) const {
+    RunOptions options;
+    options.binary = OFFSET_SURVEY_BATCH_BINARY;
+    options.arguments.assign(words.begin() + 1, words.end());
+    const std::string folder = dir_.string();
+    options.before_exec = [folder] {
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    };
+    return run_program(options);
+  }
+
+  const fs::path source_ = OFFSET_SURVEY_SOURCE_DIR;
+  fs::path dir_;
+  std::vector<Display> displays_;
+};
+
+TEST_F(ReadmeAlongAnAlignment, ShowsTheRoadOfTheExamplesFolder) {
+  ASSERT_FALSE(displays_.empty()) << "no part \"### Along an alignment\" in README.md";
+  EXPECT_EQ(displays_.front().language, "xml");
+  EXPECT_EQ(displays_.front().text, read_file(source_ / "examples/road.xml"));
+}
+
+TEST_F(ReadmeAlongAnAlignment, EveryCommandWritesWhatTheReadmeShows) {
+  int commands = 0;
+  for (std::size_t i = 0; i < displays_.size(); ++i) {
+    const Display& display = displays_[i];
+    if (const std::string name = shown_file_name(display); !name.empty()) {
+      std::ofstream(dir_ / name, std::ios::binary) << display.text;
+      continue;
+    }
+    if (display.language != "sh") continue;
+    SCOPED_TRACE(display.text);
+    const std::vector<std::string> words = command_words(display.text);
+    ASSERT_FALSE(words.empty());
+    ASSERT_EQ(words.front(), kProgram);
+    const ProgramRun got = run(words);
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
+    ++commands;
+    // "writes", then what: the very bytes of standard output.
+    if (i + 1 < displays_.size() && displays_[i + 1].said_before == "writes") {
+      EXPECT_EQ(got.out, displays_[i + 1].text);
+      ++i;
+    }
+  }
+  EXPECT_GT(commands, 0) << "no command found";
+}
+
+}  // namespace
+}  // namespace offset_survey::testing
