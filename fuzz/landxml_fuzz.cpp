@@ -1,15 +1,20 @@
 // The LandXML reader on any bytes: it never crashes or throws; a file it cannot take gives
 // an error with a message and a line within the file; a file it takes gives alignments
 // that each have elements, every value a number (a spiral's radius may be infinite, nothing
-// else), and every line within the file.
+// else), and every line within the file. A file it takes is then built into alignments:
+// a fault is a message at a line of the file, as is each warning; a built alignment has a
+// positive length, its equations in order strictly inside it, and answers a position and a
+// nearest point.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "check.h"
+#include "formats/alignment_file.h"
 #include "formats/landxml.h"
 #include "formats/xml_source.h"
 
@@ -80,6 +85,44 @@ void check_alignment(const Checker& check, const formats::LandXmlAlignment& alig
   }
 }
 
+void check_definition(const Checker& check, const formats::AlignmentDefinition& definition) {
+  const Alignment& alignment = definition.alignment;
+  const Ext length = alignment.length();
+  if (alignment.size() == 0 || !(length > 0) || !std::isfinite(length))
+    fail("an alignment without a positive length", check.file);
+  check.line(definition.line);
+  if (definition.marks.size() != definition.equations.size())
+    fail("equations and their marks differ in number", check.file);
+  Ext previous = 0;
+  for (const StationEquation& equation : definition.equations) {
+    if (!(equation.distance > previous && equation.distance < length))
+      fail("an equation out of order or not strictly inside the alignment", check.file);
+    previous = equation.distance;
+  }
+  for (const formats::EquationMark& mark : definition.marks) check.line(mark.line);
+  const std::optional<PlanPoint> middle = alignment.position(length / 2, 0);
+  if (middle)
+    (void)alignment.nearest(static_cast<double>(middle->x) + 1, static_cast<double>(middle->y));
+}
+
+void check_built(const Checker& check, const formats::LandXmlDocument& document) {
+  const formats::AlignmentReading reading = formats::build_alignments(document);
+  if (const auto* fault = std::get_if<formats::AlignmentFileError>(&reading)) {
+    check.line(fault->line);
+    if (fault->message.empty()) fail("a build fault without a message", check.file);
+    return;
+  }
+  const formats::AlignmentFile& built = std::get<formats::AlignmentFile>(reading);
+  if (built.alignments.size() != document.alignments.size())
+    fail("an alignment lost in the build", check.file);
+  for (const formats::AlignmentWarning& warning : built.warnings) {
+    check.line(warning.line);
+    if (warning.message.empty()) fail("a warning without a message", check.file);
+  }
+  for (const formats::AlignmentDefinition& definition : built.alignments)
+    check_definition(check, definition);
+}
+
 void one_input(const std::uint8_t* data, std::size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   // ISO-8859-1 puts a byte into one character: the lines are those of the bytes as given.
@@ -93,6 +136,7 @@ void one_input(const std::uint8_t* data, std::size_t size) {
   if (reading.document.alignments.empty()) fail("a file taken without alignments", file);
   for (const formats::LandXmlAlignment& alignment : reading.document.alignments)
     check_alignment(check, alignment);
+  check_built(check, reading.document);
 }
 
 }  // namespace offset_survey::fuzz::landxml_target

@@ -48,9 +48,15 @@ const PreparedBaseLine& BaseLineLookup::use(BaseLine& base, bool measured, std::
     have_last_ = true;
     last_ = key;
     last_coordinate_length_ = coordinate_length(base);
+    // The scale factor acts through the measured length, the one place where the arithmetic
+    // already turns the book's ground distances into distances on the coordinates' grid: a
+    // ground length of AB of L / K scales the chainage and the offset by K forward and by
+    // 1 / K inverse, by the same operations that keep the two directions each other's
+    // inverse, and K = 1 gives L itself, so the very digits of a run without the option.
+    last_ground_length_ = last_coordinate_length_ / scale_factor_;
     if (measured) check_length(base, key, line);
   }
-  if (!measured) base.measuredLengthAB = last_coordinate_length_;
+  if (!measured) base.measuredLengthAB = last_ground_length_;
   if (changed) prepared_ = prepare_base_line(base);
   return prepared_;
 }

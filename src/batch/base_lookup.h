@@ -18,12 +18,15 @@ namespace offset_survey::batch {
 
 class BaseLineLookup {
  public:
-  BaseLineLookup(const Tolerance& tolerance, Messages& messages)
-      : tolerance_(tolerance), messages_(messages) {}
+  // `scale_factor`: grid distance over ground distance, for base lines without a measured
+  // length; 1 where none was given. Finite and greater than 0.
+  BaseLineLookup(const Tolerance& tolerance, double scale_factor, Messages& messages)
+      : tolerance_(tolerance), scale_factor_(scale_factor), messages_(messages) {}
 
   // `base`, read from the row at `line`, ready for its points. Without a measured length
-  // (`measured` false) it takes the length from its coordinates. A base line whose measured
-  // length misses that by more than the tolerance is warned about, the first time it is met.
+  // (`measured` false) it takes the length from its coordinates divided by the scale factor.
+  // A base line whose measured length misses the coordinate length by more than the
+  // tolerance is warned about, the first time it is met.
   const PreparedBaseLine& use(BaseLine& base, bool measured, std::int64_t line);
 
  private:
@@ -31,10 +34,12 @@ class BaseLineLookup {
   void warn(const BaseLine& base, Ext difference, std::int64_t line);
 
   const Tolerance& tolerance_;
+  double scale_factor_;
   Messages& messages_;
   bool have_last_ = false;
   BaseLineKey last_{BaseLine{}, 0};
   double last_coordinate_length_ = 0;
+  double last_ground_length_ = 0;  // the coordinate length over the scale factor
   PreparedBaseLine prepared_;
   std::unordered_set<BaseLineKey, BaseLineKeyHash> checked_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batch/field_readers.h"
+#include "batch/station_text.h"
 #include "formats/csv_fields.h"
 #include "io/ascii.h"
 #include "numbers/result_format.h"
@@ -12,13 +13,27 @@ namespace offset_survey::batch {
 
 using formats::CsvRow;
 
+namespace {
+
+// Whether the header names a column `name` (in lower case), in any case and blanks aside.
+bool names_a_column(const CsvRow& header, std::string_view name) {
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (io::equals_ignoring_case(io::trim_blanks(header[i]), name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 BookPass::BookPass(const Options& options, io::BufferedWriter& out, Messages& messages,
-                   PointObserver* observer)
+                   PointObserver* observer, const AlignmentLookup* alignments)
     : options_(options),
       out_(out),
       messages_(messages),
       observer_(observer),
-      base_lines_(options.tolerance, messages) {}
+      alignments_(alignments),
+      scale_(options.scale_factor.value_or(1)),
+      base_lines_(options.tolerance, options.scale_factor.value_or(1), messages) {}
 
 bool BookPass::row(const CsvRow& row) {
   // A line of nothing but blanks is no row, before the header too.
@@ -55,11 +70,20 @@ PassEnd BookPass::end() {
 
 bool BookPass::header(const CsvRow& row) {
   if (row.any_cut()) return fail_book(row.line(), message(Reason::header_too_long));
-  auto layout = read_header_layout(row, options_);
+  // Whether the rows name their alignments is known only from the header, and with it
+  // whether one can be chosen for them and whether their chainages may need a region.
+  const bool rows_name_one = alignments_ != nullptr && names_a_column(row, "alignment");
+  const bool with_region = alignments_ != nullptr && alignments_->has_equations(rows_name_one);
+  auto layout = read_header_layout(row, options_, with_region);
   if (const auto* problem = std::get_if<std::string>(&layout)) {
     return fail_book(row.line(), *problem);
   }
   layout_ = std::move(std::get<HeaderLayout>(layout));
+  if (alignments_ != nullptr) {
+    if (const auto refusal = alignments_->refusal(layout_->alignment != kAbsent)) {
+      return fail_book(row.line(), *refusal);
+    }
+  }
   write_header();
   return true;
 }
@@ -79,6 +103,7 @@ void BookPass::write_header() {
 bool BookPass::compute_row(const CsvRow& row) {
   // Every field is checked before the first byte of the row is written.
   if (!fields_fit(row)) return false;
+  if (alignments_ != nullptr) return compute_along(row);
   BaseLine base;
   bool measured = false;
   if (!read_base_line(row, base, measured)) return false;
@@ -88,12 +113,24 @@ bool BookPass::compute_row(const CsvRow& row) {
                                          : compute_forward(row, prepared, result);
   if (!computed) return false;
   write_row(row, result);
-  if (observer_ != nullptr) {
-    const std::size_t point = layout_->point;
-    const std::string_view id = point != kAbsent ? row[point] : std::string_view();
-    observer_->point({id, row.line(), base, result.x, result.y});
-  }
+  tell_observer(row, base, result);
   return true;
+}
+
+void BookPass::tell_observer(const CsvRow& row, const BaseLine& base, const RowResult& result) {
+  if (observer_ == nullptr) return;
+  const std::size_t point = layout_->point;
+  const std::string_view id = point != kAbsent ? row[point] : std::string_view();
+  ComputedPoint computed{id, row.line(), base, result.x, result.y};
+  if (result.route.definition != nullptr) {
+    computed.route = &result.route;
+    const auto foot = result.route.definition->alignment.position(result.distance, 0);
+    if (foot) {
+      computed.foot_x = static_cast<double>(foot->x);
+      computed.foot_y = static_cast<double>(foot->y);
+    }
+  }
+  observer_->point(computed);
 }
 
 bool BookPass::fields_fit(const CsvRow& row) {
@@ -144,6 +181,7 @@ bool BookPass::read_length(const CsvRow& row, bool own_coordinates, BaseLine& ba
                            bool& measured) {
   const std::size_t length = layout_->length;
   if (length != kAbsent && !io::trim_blanks(row[length]).empty()) {
+    if (options_.scale_factor) return report_field(row, length, Reason::length_with_scale_factor);
     if (!read_field(row, length, base.measuredLengthAB)) return false;
     if (base.measuredLengthAB == 0) return report_field(row, length, Reason::length_zero);
     if (const auto problem = length_problem(base.measuredLengthAB)) {
@@ -173,18 +211,12 @@ bool BookPass::compute_forward(const CsvRow& row, const PreparedBaseLine& prepar
                                RowResult& result) {
   const HeaderLayout& layout = *layout_;
   InversePoint& station = result.station;
-  if (!read_field(row, layout.chainage, station.chainage) ||
-      !read_field(row, layout.offset, station.offset)) {
+  if (!read_chainage(row, station.chainage) || !read_field(row, layout.offset, station.offset) ||
+      !read_side_of(row, station)) {
     return false;
   }
-  const auto side = read_side(row[layout.side]);
-  if (!side) return report_field(row, layout.side, Reason::not_a_side);
-  // The side says where the point lies; a sign as well would say it twice, or against it.
-  if (station.offset < 0)
-    return report_field(row, layout.offset, Reason::offset_negative_with_side);
-  station.side = *side;
   const OffsetResult computed =
-      compute_offset_point_from(prepared, station.chainage, station.offset, *side);
+      compute_offset_point_from(prepared, station.chainage, station.offset, station.side);
   if (computed.trap) return report(row, "x, y", reason_of(computed.trap->trap));
   result.x = computed.point.xP;
   result.y = computed.point.yP;
@@ -192,6 +224,26 @@ bool BookPass::compute_forward(const CsvRow& row, const PreparedBaseLine& prepar
   if (!std::isfinite(result.x) || !std::isfinite(result.y)) {
     return report(row, "x, y", Reason::overflow);
   }
+  return true;
+}
+
+// The side of a point whose offset is read: from the side column, or under --signed-offset
+// from the offset's sign, the offset then being its magnitude.
+bool BookPass::read_side_of(const CsvRow& row, InversePoint& station) {
+  if (options_.signed_offset) {
+    // -0 is an offset of zero, which lies on no side: right, as the inverse says of a point on
+    // the line, and +0, so that the point is the one that 0 gives.
+    station.side = station.offset < 0 ? Side::left : Side::right;
+    station.offset = std::fabs(station.offset);
+    return true;
+  }
+  const HeaderLayout& layout = *layout_;
+  const auto side = read_side(row[layout.side]);
+  if (!side) return report_field(row, layout.side, Reason::not_a_side);
+  // The side says where the point lies; a sign as well would say it twice, or against it.
+  if (station.offset < 0)
+    return report_field(row, layout.offset, Reason::offset_negative_with_side);
+  station.side = *side;
   return true;
 }
 
@@ -211,23 +263,46 @@ void BookPass::write_row(const CsvRow& row, const RowResult& result) {
     switch (column.what) {
       case Computed::x: put_number(result.x); break;
       case Computed::y: put_number(result.y); break;
-      case Computed::chainage: put_number(result.station.chainage); break;
-      case Computed::offset: put_number(result.station.offset); break;
+      case Computed::chainage: put_chainage(result.station.chainage); break;
+      case Computed::offset: put_number(written_offset(result.station)); break;
       case Computed::side: out_.put(result.station.side == Side::left ? "left" : "right"); break;
+      case Computed::region: out_.put(std::to_string(result.region)); break;
     }
   }
   out_.put('\n');
 }
 
-void BookPass::put_number(double value) {
-  out_.put(options_.shortest ? format_shortest(value).view()
-                             : format_fixed(value, options_.decimals).view());
+ResultText BookPass::number_text(double value) const {
+  return options_.shortest ? format_shortest(value) : format_fixed(value, options_.decimals);
+}
+
+void BookPass::put_number(double value) { out_.put(number_text(value).view()); }
+
+// The digits of every other number, with the plus of a station put in among them.
+void BookPass::put_chainage(double value) {
+  if (options_.station_format == StationFormat::plain) return put_number(value);
+  out_.put(station_text(number_text(value).view(), options_.station_format));
+}
+
+// The inverse offset, negative on the left under --signed-offset. A right offset is never
+// negative, not even -0, so a point on the line is written 0, never -0.
+double BookPass::written_offset(const InversePoint& station) const {
+  const bool negated = options_.signed_offset && station.side == Side::left;
+  return negated ? -station.offset : station.offset;
 }
 
 // ---- Reading a field, and saying what is wrong ----
 
 bool BookPass::read_field(const CsvRow& row, std::size_t index, double& value) {
   if (const auto reason = read_number(row[index], value)) return report_field(row, index, *reason);
+  return true;
+}
+
+bool BookPass::read_chainage(const CsvRow& row, double& value) {
+  const std::size_t index = layout_->chainage;
+  if (const auto reason = read_station(row[index], options_.station_format, value)) {
+    return report_field(row, index, *reason);
+  }
   return true;
 }
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "batch/alignment_lookup.h"
 #include "batch/base_lookup.h"
 #include "batch/header_layout.h"
 #include "batch/messages.h"
@@ -17,6 +19,7 @@
 #include "geometry/inverse_point.h"
 #include "geometry/offset_point.h"
 #include "io/buffered_writer.h"
+#include "numbers/result_format.h"
 
 namespace offset_survey::batch {
 
@@ -27,6 +30,10 @@ struct ComputedPoint {
   BaseLine base;          // with the measured length the row used
   double x = 0;           // northing
   double y = 0;           // easting
+  // Along an alignment: its place in the alignment file, and the point's foot on it.
+  const Route* route = nullptr;
+  double foot_x = 0;
+  double foot_y = 0;
 };
 
 class PointObserver {
@@ -45,8 +52,10 @@ enum class PassEnd {
 
 class BookPass final : public formats::RowSink {
  public:
+  // `alignments`: the alignment file's, under --alignment; else the rows are computed on
+  // base lines.
   BookPass(const Options& options, io::BufferedWriter& out, Messages& messages,
-           PointObserver* observer = nullptr);
+           PointObserver* observer = nullptr, const AlignmentLookup* alignments = nullptr);
 
   bool row(const formats::CsvRow& row) override;
   bool malformed(std::int64_t line, formats::CsvProblem problem) override;
@@ -60,6 +69,9 @@ class BookPass final : public formats::RowSink {
     double x = 0;
     double y = 0;
     InversePoint station;
+    int region = 1;
+    Route route;       // along an alignment
+    Ext distance = 0;  // along it, to the point's foot
   };
   bool header(const formats::CsvRow& row);
   void write_header();
@@ -71,9 +83,23 @@ class BookPass final : public formats::RowSink {
   bool compute_inverse(const formats::CsvRow& row, const BaseLine& base, RowResult& result);
   bool compute_forward(const formats::CsvRow& row, const PreparedBaseLine& prepared,
                        RowResult& result);
+  bool read_side_of(const formats::CsvRow& row, InversePoint& station);
+  void tell_observer(const formats::CsvRow& row, const BaseLine& base, const RowResult& result);
+  // Along an alignment (along_alignment.cpp).
+  bool compute_along(const formats::CsvRow& row);
+  std::size_t& hint_for(const Route& route);
+  bool forward_along(const formats::CsvRow& row, RowResult& result);
+  bool inverse_along(const formats::CsvRow& row, RowResult& result);
+  bool read_region(const formats::CsvRow& row, std::optional<int>& region);
+  std::string station_fault(const StationFault& fault, const Stationing& stations, Ext station,
+                            std::optional<int> region) const;
   void write_row(const formats::CsvRow& row, const RowResult& result);
+  ResultText number_text(double value) const;
   void put_number(double value);
+  void put_chainage(double value);
+  double written_offset(const InversePoint& station) const;
   bool read_field(const formats::CsvRow& row, std::size_t index, double& value);
+  bool read_chainage(const formats::CsvRow& row, double& value);
   bool report(const formats::CsvRow& row, std::string_view subject, std::string_view what);
   bool report(const formats::CsvRow& row, std::string_view subject, Reason reason);
   bool report_field(const formats::CsvRow& row, std::size_t index, Reason reason);
@@ -84,6 +110,11 @@ class BookPass final : public formats::RowSink {
   io::BufferedWriter& out_;
   Messages& messages_;
   PointObserver* observer_;
+  const AlignmentLookup* alignments_;
+  Ext scale_;  // grid over ground: the scale factor, 1 where none is given
+  // For each alignment, the part the last inverse point was found on: rows in order along
+  // it start their search there.
+  std::vector<std::size_t> hints_;
   BaseLineLookup base_lines_;
   std::optional<HeaderLayout> layout_;
   bool fatal_ = false;

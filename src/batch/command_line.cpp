@@ -34,6 +34,10 @@ struct OptionTexts {
   std::string delimiter = ",";
   std::string columns;
   std::string tolerance = "1:1000";
+  std::string scale_factor;
+  bool scale_factor_given = false;
+  std::string station_format = "plain";
+  std::string alignment_name;
 };
 
 // The number of single-byte edits that turn `a` into `b`.
@@ -118,6 +122,15 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "own (columns xa, ya, xb, yb, length); LENGTH\n"
                  "defaults to the length from the coordinates")
       ->option_text("XA,YA,XB,YB[,LENGTH]");
+  app.add_option("--alignment", options.alignment,
+                 "Compute along the alignment in FILE (LandXML, or\n"
+                 "a CSV polyline with columns x, y) instead of\n"
+                 "base lines; not with --base")
+      ->option_text("FILE");
+  app.add_option("--alignment-name", texts.alignment_name,
+                 "The alignment of FILE for the rows that name none\n"
+                 "(column alignment)")
+      ->option_text("NAME");
   app.add_option("--delimiter", texts.delimiter,
                  "The field delimiter of input and output:\n, ; or tab")
       ->option_text("D");
@@ -136,6 +149,18 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "from the coordinates differ by more than A in B\n"
                  "(default 1:1000)")
       ->option_text("A:B");
+  app.add_flag("--signed-offset", options.signed_offset,
+               "The offset's sign gives the side, negative left;\n"
+               "no side column, forward or inverse");
+  app.add_option("--scale-factor", texts.scale_factor,
+                 "Grid distance over ground distance: the book's\n"
+                 "chainages and offsets are ground distances\n"
+                 "(default 1; not with a measured length)")
+      ->option_text("K");
+  app.add_option("--station-format", texts.station_format,
+                 "The chainage column as plain (1234.567), plus\n"
+                 "(1+234.567) or plus100 (12+34.56); default plain")
+      ->option_text("F");
   app.add_flag("--keep-going", options.keep_going,
                "Report each bad row, skip it and go on (the\nexit status is still 1)");
   app.add_option("--sketch", options.sketch,
@@ -154,6 +179,48 @@ int end_of_parse(const CLI::App& app, const CLI::ParseError& error) {
   (void)io::write_all(STDOUT_FILENO, out_text);
   io::write_message(err_text);
   return status == 0 ? kComplete : kCannotRun;
+}
+
+// How the book writes its distances: the scale factor and the chainage's form.
+std::optional<int> read_distance_texts(const OptionTexts& texts, Options& options) {
+  if (texts.scale_factor_given) {
+    auto factor = read_scale_factor(texts.scale_factor);
+    if (auto* problem = std::get_if<std::string>(&factor)) {
+      return cannot_run("--scale-factor: " + *problem);
+    }
+    // The measured length already turns ground distances into grid distances.
+    if (options.base && options.base->measuredLengthAB) {
+      return cannot_run(
+          "--scale-factor: not with a LENGTH in --base, which scales the distances itself");
+    }
+    options.scale_factor = std::get<double>(factor);
+  }
+  auto format = read_station_format(texts.station_format);
+  if (auto* problem = std::get_if<std::string>(&format)) {
+    return cannot_run("--station-format: " + *problem);
+  }
+  options.station_format = std::get<StationFormat>(format);
+  return std::nullopt;
+}
+
+// The alignment file instead of base lines, and which of its alignments.
+std::optional<int> read_alignment_texts(const CLI::App& app, const OptionTexts& texts,
+                                        Options& options) {
+  const bool named = app.get_option("--alignment-name")->count() > 0;
+  if (app.get_option("--alignment")->count() == 0) {
+    if (named) return cannot_run("--alignment-name: give the alignment file with --alignment");
+    return std::nullopt;
+  }
+  if (options.alignment.empty()) return cannot_run("--alignment: no file name");
+  if (!texts.base.empty()) {
+    return cannot_run("--alignment: not with --base; the rows are computed along one or the other");
+  }
+  if (options.alignment == "-" && options.input == "-") {
+    return cannot_run(
+        "--alignment: standard input carries the field book; give the alignment a file name");
+  }
+  if (named) options.alignment_name = texts.alignment_name;
+  return std::nullopt;
 }
 
 // The option values CLI11 took as text, read into `options`.
@@ -179,7 +246,7 @@ std::optional<int> read_option_texts(const OptionTexts& texts, Options& options)
     return cannot_run("--tolerance: " + *problem);
   }
   options.tolerance = std::get<Tolerance>(tolerance);
-  return std::nullopt;
+  return read_distance_texts(texts, options);
 }
 
 }  // namespace
@@ -210,12 +277,14 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
     return end_of_parse(app, error);
   }
   options.input_given = app.get_option("FILE")->count() > 0;
+  texts.scale_factor_given = app.get_option("--scale-factor")->count() > 0;
   if (app.get_option("--sketch")->count() > 0 && options.sketch.empty()) {
     return cannot_run("--sketch: no file name");
   }
   if (options.sketch == "-") {
     return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
   }
+  if (const auto status = read_alignment_texts(app, texts, options)) return status;
   return read_option_texts(texts, options);
 }
 

@@ -11,33 +11,56 @@ namespace {
 
 using Problem = std::optional<std::string>;
 
-// The known columns by their names in lower case.
-Problem find_known_columns(HeaderLayout& layout) {
-  struct Known {
-    const char* name;
-    std::size_t* index;
+struct Known {
+  const char* name;
+  std::size_t* index;
+};
+
+// Each known column's place: the first of `known` that `name` is, if any.
+Problem place_column(const std::string& name, std::size_t i, const std::vector<Known>& known) {
+  for (const Known& k : known) {
+    if (name != k.name) continue;
+    if (*k.index != kAbsent) return "the column '" + escaped(name) + "' appears twice";
+    *k.index = i;
+  }
+  return std::nullopt;
+}
+
+// The known columns by their names in lower case. Along an alignment the base-line columns
+// are nothing to the program, and `station` is the chainage's other name.
+Problem find_known_columns(HeaderLayout& layout, const Options& options, std::size_t& station) {
+  std::vector<Known> known = {
+      {"point", &layout.point},   {"chainage", &layout.chainage},
+      {"offset", &layout.offset}, {"side", &layout.side},
+      {"x", &layout.x},           {"y", &layout.y},
   };
-  const Known known[] = {
-      {"point", &layout.point},
-      {"chainage", &layout.chainage},
-      {"offset", &layout.offset},
-      {"side", &layout.side},
-      {"x", &layout.x},
-      {"y", &layout.y},
-      {"xa", &layout.base_columns[0]},
-      {"ya", &layout.base_columns[1]},
-      {"xb", &layout.base_columns[2]},
-      {"yb", &layout.base_columns[3]},
-      {"length", &layout.length},
-  };
+  if (options.alignment.empty()) {
+    known.insert(known.end(), {{"xa", &layout.base_columns[0]},
+                               {"ya", &layout.base_columns[1]},
+                               {"xb", &layout.base_columns[2]},
+                               {"yb", &layout.base_columns[3]},
+                               {"length", &layout.length}});
+  } else {
+    known.insert(
+        known.end(),
+        {{"station", &station}, {"region", &layout.region}, {"alignment", &layout.alignment}});
+  }
   for (std::size_t i = 0; i < layout.names.size(); ++i) {
-    const std::string name = io::ascii_lowered(layout.names[i]);
-    for (const Known& k : known) {
-      if (name != k.name) continue;
-      if (*k.index != kAbsent) return "the column '" + escaped(name) + "' appears twice";
-      *k.index = i;
+    if (Problem problem = place_column(io::ascii_lowered(layout.names[i]), i, known)) {
+      return problem;
     }
   }
+  return std::nullopt;
+}
+
+// `station` for `chainage`, where the book calls it so; both at once would say it twice.
+Problem take_station(HeaderLayout& layout, std::size_t station) {
+  if (station == kAbsent) return std::nullopt;
+  if (layout.chainage != kAbsent) {
+    return "the columns '" + layout.shown[layout.chainage] + "' and '" + layout.shown[station] +
+           "' both give the chainage";
+  }
+  layout.chainage = station;
   return std::nullopt;
 }
 
@@ -67,21 +90,27 @@ Problem check_needed_columns(const HeaderLayout& layout, const Options& options)
     }
     if (missing(layout.chainage)) return no_column("chainage");
     if (missing(layout.offset)) return no_column("offset");
-    if (missing(layout.side)) return no_column("side");
+    if (missing(layout.side) && !options.signed_offset) return no_column("side");
+  }
+  // A side column beside a signed offset would say the side twice, perhaps two ways; inverse,
+  // it would pass through beside the offset that says it anew.
+  if (options.signed_offset && !missing(layout.side)) {
+    return "--signed-offset: the offset's sign gives the side; the column '" +
+           layout.shown[layout.side] + "' would give it twice";
   }
   int base_columns = 0;
   for (const std::size_t index : layout.base_columns) base_columns += missing(index) ? 0 : 1;
   if (base_columns != 0 && base_columns != 4) {
     return "a base line needs all four columns xa, ya, xb, yb" + has;
   }
-  if (base_columns == 0 && !options.base) {
+  if (base_columns == 0 && !options.base && options.alignment.empty()) {
     return std::string(
         "no base line: give --base XA,YA,XB,YB[,LENGTH] or the columns xa, ya, xb, yb");
   }
   return std::nullopt;
 }
 
-void lay_out_output(HeaderLayout& layout, const Options& options) {
+void lay_out_output(HeaderLayout& layout, const Options& options, bool with_region) {
   for (std::size_t i = 0; i < layout.field_count; ++i)
     layout.output.push_back({false, i, Computed::x});
   const auto add_computed = [&](std::size_t input_index, Computed what) {
@@ -94,7 +123,8 @@ void lay_out_output(HeaderLayout& layout, const Options& options) {
   if (options.inverse) {
     add_computed(layout.chainage, Computed::chainage);
     add_computed(layout.offset, Computed::offset);
-    add_computed(layout.side, Computed::side);
+    if (!options.signed_offset) add_computed(layout.side, Computed::side);
+    if (with_region) add_computed(layout.region, Computed::region);
   } else {
     add_computed(layout.x, Computed::x);
     add_computed(layout.y, Computed::y);
@@ -128,17 +158,20 @@ Problem select_columns(HeaderLayout& layout, const std::vector<std::string>& wan
 
 }  // namespace
 
-Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Options& options) {
+Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Options& options,
+                                        bool with_region) {
   HeaderLayout layout;
   layout.field_count = header.size();
   for (std::size_t i = 0; i < header.size(); ++i) {
     layout.names.emplace_back(io::trim_blanks(header[i]));
     layout.shown.push_back(escaped(layout.names.back()));
   }
-  Problem problem = find_known_columns(layout);
+  std::size_t station = kAbsent;
+  Problem problem = find_known_columns(layout, options, station);
+  if (!problem) problem = take_station(layout, station);
   if (!problem) problem = check_needed_columns(layout, options);
   if (problem) return *problem;
-  lay_out_output(layout, options);
+  lay_out_output(layout, options, with_region);
   if (!options.columns.empty()) problem = select_columns(layout, options.columns);
   if (problem) return *problem;
   return layout;
@@ -152,6 +185,7 @@ std::string output_name(const HeaderLayout& layout, const OutputColumn& column) 
     case Computed::chainage: return "chainage";
     case Computed::offset: return "offset";
     case Computed::side: return "side";
+    case Computed::region: return "region";
   }
   return {};
 }

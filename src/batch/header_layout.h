@@ -17,7 +17,7 @@ namespace offset_survey::batch {
 
 inline constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
 
-enum class Computed { x, y, chainage, offset, side };
+enum class Computed { x, y, chainage, offset, side, region };
 
 struct OutputColumn {
   bool computed = false;
@@ -38,6 +38,10 @@ struct HeaderLayout {
   std::size_t y = kAbsent;
   std::array<std::size_t, 4> base_columns{kAbsent, kAbsent, kAbsent, kAbsent};  // xa ya xb yb
   std::size_t length = kAbsent;
+  // Along an alignment: the chainage's region where station equations make it ambiguous,
+  // and the row's own alignment, by name.
+  std::size_t region = kAbsent;
+  std::size_t alignment = kAbsent;
   std::vector<OutputColumn> output;
 
   bool has_base_columns() const { return base_columns[0] != kAbsent; }
@@ -45,7 +49,10 @@ struct HeaderLayout {
 
 // The layout `header` gives for a run with `options`, or the message that says why the book
 // cannot be read as asked: a column named twice, a missing column, an unknown --columns name.
-Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Options& options);
+// Along an alignment (options.alignment) the base-line columns are the book's own, passed
+// through; `station` names the chainage; and inverse, `with_region` adds the region.
+Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Options& options,
+                                        bool with_region = false);
 
 // An output column's name in the output's header: the book's spelling of its own columns.
 std::string output_name(const HeaderLayout& layout, const OutputColumn& column);

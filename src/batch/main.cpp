@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/alignment_source.h"
 #include "batch/book_pass.h"
 #include "batch/command_line.h"
 #include "batch/messages.h"
@@ -75,10 +76,14 @@ class SketchDrawing final : public PointObserver {
 
 // The sketch's file, created before the book is read, so that a sketch that cannot be
 // written stops the run before its work, not after it. A status when it cannot be.
-std::optional<int> open_sketch(const Options& options, int book_fd,
+std::optional<int> open_sketch(const Options& options, int book_fd, int alignment_fd,
                                std::optional<io::FileReplacement>& file) {
   const std::string name = escaped(options.sketch);
-  if (const char* refused = io::replacement_refused(options.sketch, book_fd)) {
+  const char* refused = io::replacement_refused(options.sketch, book_fd);
+  if (refused == nullptr && alignment_fd >= 0) {
+    refused = io::replacement_refused(options.sketch, alignment_fd, "it is the alignment file");
+  }
+  if (refused != nullptr) {
     return cannot_run("--sketch: will not write over '" + name + "': " + refused);
   }
   file.emplace(options.sketch);
@@ -103,6 +108,22 @@ void read_book(io::FileInput& input, io::BufferedWriter& out, char delimiter, Bo
   if (going && input.error() == 0) reader.finish(pass);
 }
 
+// The alignments of --alignment, read whole before the book; its file is kept open, so that
+// the sketch can be told from it. A status when the run cannot be made.
+std::optional<int> load_alignments(const Options& options, std::optional<io::FileInput>& file,
+                                   std::optional<AlignmentLookup>& alignments) {
+  if (options.alignment.empty()) return std::nullopt;
+  file.emplace(options.alignment);
+  if (file->error() != 0) {
+    return cannot_run("--alignment: cannot open '" + escaped(options.alignment) +
+                      "': " + std::strerror(file->error()));
+  }
+  auto loaded = load_alignment_file(*file, options.alignment, options.delimiter);
+  if (!loaded) return kCannotRun;
+  alignments.emplace(std::move(*loaded), options.alignment_name, options.scale_factor.value_or(1));
+  return std::nullopt;
+}
+
 int run(const Options& options) {
   io::BufferedWriter out(STDOUT_FILENO);
   io::FileInput input(options.input);
@@ -110,15 +131,22 @@ int run(const Options& options) {
   if (input.error() != 0) {
     return cannot_run("cannot open '" + file_name + "': " + std::strerror(input.error()));
   }
+  std::optional<io::FileInput> alignment_file;
+  std::optional<AlignmentLookup> alignments;
+  if (const auto status = load_alignments(options, alignment_file, alignments)) return *status;
   std::optional<io::FileReplacement> sketch_file;
   if (!options.sketch.empty()) {
-    if (const auto status = open_sketch(options, input.fd(), sketch_file)) return *status;
+    const int alignment_fd = alignment_file ? alignment_file->fd() : -1;
+    if (const auto status = open_sketch(options, input.fd(), alignment_fd, sketch_file)) {
+      return *status;
+    }
   }
   say_where_the_book_comes_from(options);
   Messages messages(options.input == "-" ? "<stdin>" : file_name, out);
   std::optional<SketchDrawing> drawing;
   if (sketch_file) drawing.emplace(sketch_title(options.input), messages);
-  BookPass pass(options, out, messages, drawing ? &*drawing : nullptr);
+  BookPass pass(options, out, messages, drawing ? &*drawing : nullptr,
+                alignments ? &*alignments : nullptr);
   read_book(input, out, options.delimiter, pass);
 
   if (!out.flush()) return output_failed(out);

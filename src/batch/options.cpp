@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "batch/field_readers.h"
+#include "batch/messages.h"
 #include "io/ascii.h"
 
 namespace offset_survey::batch {
@@ -67,6 +68,25 @@ Parsed<Tolerance> read_tolerance(std::string_view text) {
     return std::string("give it as A:B with A >= 0 and B > 0, for example 1:1000");
   }
   return Tolerance{*a, *b, std::string(text)};
+}
+
+Parsed<double> read_scale_factor(std::string_view text) {
+  const auto value = read_option_number(text);
+  if (const auto* problem = std::get_if<std::string>(&value)) {
+    return *problem + ": '" + escaped(text) + "'";
+  }
+  const double factor = std::get<double>(value);
+  if (!(factor > 0) || std::isinf(factor)) {
+    return "give a number greater than 0 and finite, for example 0.9996: '" + escaped(text) + "'";
+  }
+  return factor;
+}
+
+Parsed<StationFormat> read_station_format(std::string_view text) {
+  if (io::equals_ignoring_case(text, "plain")) return StationFormat::plain;
+  if (io::equals_ignoring_case(text, "plus")) return StationFormat::plus;
+  if (io::equals_ignoring_case(text, "plus100")) return StationFormat::plus100;
+  return std::string("give plain, plus (1+234.567) or plus100 (12+34.56)");
 }
 
 Parsed<char> read_delimiter(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "batch/station_text.h"
 #include "geometry/offset_point.h"
 
 namespace offset_survey::batch {
@@ -35,12 +36,24 @@ struct Options {
   std::string input = "-";
   bool input_given = false;  // FILE was on the command line, "-" included
   bool inverse = false;
+  // The offset's sign gives the side, negative left, as road-design reports write it; the
+  // book has no side column, and inverse writes none.
+  bool signed_offset = false;
   std::optional<BaseOption> base;
+  // The alignment file (LandXML or a CSV polyline) the rows are computed along, instead of
+  // base lines; empty: none. The name picks one of its alignments for the rows that name
+  // none of their own.
+  std::string alignment;
+  std::optional<std::string> alignment_name;
   char delimiter = ',';
   std::vector<std::string> columns;  // the output's columns; empty: all
   int decimals = 2;
   bool shortest = false;
   Tolerance tolerance;
+  // Grid distance over ground distance; absent where not given, which is not the same as 1:
+  // given at all, it excludes a measured length.
+  std::optional<double> scale_factor;
+  StationFormat station_format = StationFormat::plain;  // of the chainage column only
   bool keep_going = false;
   std::string sketch;  // the SVG file to draw the book into; empty: none
 };
@@ -52,6 +65,10 @@ using Parsed = std::variant<T, std::string>;  // the value, or what is wrong
 Parsed<BaseOption> read_base(std::string_view text);
 // "A:B" with A >= 0 and B > 0, e.g. "1:1000".
 Parsed<Tolerance> read_tolerance(std::string_view text);
+// A number greater than 0 and finite, e.g. "0.9996".
+Parsed<double> read_scale_factor(std::string_view text);
+// "plain", "plus" or "plus100", in any case.
+Parsed<StationFormat> read_station_format(std::string_view text);
 // ",", ";", "tab" (or a tab character).
 Parsed<char> read_delimiter(std::string_view text);
 // "a,b,c": names, none empty.

@@ -10,10 +10,14 @@ std::string_view message(Reason reason) {
     case Reason::beyond_double_range: return "beyond the double range";
     case Reason::not_a_side: return "not left, right, l or r";
     case Reason::offset_negative_with_side: return "negative where the side column gives the side";
+    case Reason::not_a_plus_station: return "not a chainage of the form 1+234.567";
+    case Reason::not_a_plus100_station: return "not a chainage of the form 12+34.56";
     case Reason::field_too_long: return "longer than the limit of a field or a row";
     case Reason::length_zero: return "zero-length base line";
     case Reason::length_negative: return "negative";
     case Reason::length_infinite: return "infinite";
+    case Reason::length_with_scale_factor:
+      return "a measured length with --scale-factor would scale the distances twice";
     case Reason::same_points: return "zero-length base line: A and B are the same point";
     case Reason::no_base_line: return "no base line: the fields are empty and no --base was given";
     case Reason::invalid_operation: return "invalid floating-point operation";

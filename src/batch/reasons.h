@@ -19,10 +19,13 @@ enum class Reason {
   // The other fields of a row.
   not_a_side,
   offset_negative_with_side,
+  not_a_plus_station,     // a chainage under --station-format plus
+  not_a_plus100_station,  // a chainage under --station-format plus100
   field_too_long,
   length_zero,
   length_negative,
   length_infinite,
+  length_with_scale_factor,
   // A row's base line and its arithmetic.
   same_points,
   no_base_line,

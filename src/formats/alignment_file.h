@@ -60,8 +60,9 @@ using AlignmentReading = std::variant<AlignmentFile, AlignmentFileError>;
 
 // The alignments of a LandXML document, checked: consecutive elements join within 1 mm
 // (where both ends are given), an arc's radius matches its Start-Center distance within
-// 1 mm, a spiral's End follows from its Start, direction (Start to PI), length and radii
-// within 1 mm; equations lie within the alignment.
+// 1 mm and its End is where it ends, a spiral's End follows from its Start, direction
+// (Start to PI), length and radii within 1 mm and it turns by a whole circle at most;
+// equations lie within the alignment.
 AlignmentReading build_alignments(const LandXmlDocument& document);
 
 // A CSV polyline's alignment: a header naming columns x and y (others are ignored), then one

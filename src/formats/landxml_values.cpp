@@ -1,6 +1,7 @@
 #include "formats/landxml_values.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -99,7 +100,9 @@ bool ValueReader::number_text(pugi::xml_node at, std::string_view what, std::str
     return fail(LandXmlProblem::unreadable_number, at,
                 std::string(local_name(at)) + ": " + std::string(what) + " " + quoted(text) +
                     " is not a number");
-  if (value.trap)
+  // The reader gives an infinity without a trap from an exponent of 5120 on ("1e5120"):
+  // in a file that is as far beyond the range as "1e309".
+  if (value.trap || !std::isfinite(value.value))
     return fail(LandXmlProblem::unreadable_number, at,
                 std::string(local_name(at)) + ": " + std::string(what) + " " + quoted(text) +
                     " is beyond the range of a double");

@@ -23,7 +23,7 @@ std::optional<AlignmentPart> AlignmentPart::straight(double x0, double y0, doubl
   auto element = AlignmentElement::line({x0, y0, static_cast<double>(dx), static_cast<double>(dy)},
                                         base.measuredLengthAB);
   if (!element) return std::nullopt;
-  return AlignmentPart{*element, base};
+  return AlignmentPart{*element, prepare_base_line(base)};
 }
 
 // A point's nearest point on one part: a foot, or one of the part's two end vertices.
@@ -54,7 +54,8 @@ namespace {
 
 // The foot on a line part, computed as the inverse of its base line, so that a line gives
 // the digits a base line does.
-std::optional<ElementFoot> line_foot(const BaseLine& base, Ext length, Ext x, Ext y) {
+std::optional<ElementFoot> line_foot(const PreparedBaseLine& line, Ext length, Ext x, Ext y) {
+  const BaseLine& base = line.base;
   const InverseResult inverse =
       compute_inverse_point(base, static_cast<double>(x), static_cast<double>(y));
   if (inverse.trap) return std::nullopt;
@@ -66,8 +67,26 @@ std::optional<ElementFoot> line_foot(const BaseLine& base, Ext length, Ext x, Ex
   return ElementFoot{std::clamp(along, Ext{0}, length), offset, std::fabs(offset)};
 }
 
+// Differences of coordinates within the double range: their squares stay far inside the
+// extended range, so the root of their sum needs none of hypot's care, nor its cost.
 Ext distance_between(Ext x, Ext y, const PlanPoint& point) {
-  return std::hypot(x - point.x, y - point.y);
+  const Ext dx = x - point.x;
+  const Ext dy = y - point.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The radius within which every part nearer than `distance` has its box, with room for
+// rounding; infinite distances give an infinite radius, which finds every part.
+double search_radius(Ext distance) { return static_cast<double>(distance * (1 + 1e-12L)) + 1e-9; }
+
+// More candidates than this from a hint's part: the hint was far from the point.
+constexpr std::size_t kFewParts = 32;
+
+// How far (x, y) is from `box`: 0 inside it.
+double box_distance(const PlanBox& box, double x, double y) {
+  const double dx = std::max({box.min_x - x, 0.0, x - box.max_x});
+  const double dy = std::max({box.min_y - y, 0.0, y - box.max_y});
+  return std::hypot(dx, dy);
 }
 
 // The left normal of the unit tangent (tx, ty).
@@ -78,42 +97,47 @@ PlanPoint left_normal(const ElementPoint& at) { return {at.ty, -at.tx}; }
 Alignment::Alignment(std::vector<AlignmentPart> parts) : parts_(std::move(parts)) {
   starts_.reserve(parts_.size() + 1);
   vertices_.reserve(parts_.size() + 1);
-  std::vector<PlanBox> boxes;
-  boxes.reserve(parts_.size());
+  boxes_.reserve(parts_.size());
   Ext along = 0;
   for (const AlignmentPart& part : parts_) {
     starts_.push_back(along);
     const ElementPoint start = part.element.point_at(0);
     vertices_.push_back({start.x, start.y});
-    boxes.push_back(bounding_box(part.element));
+    boxes_.push_back(bounding_box(part.element));
     along += part.element.length();
   }
   starts_.push_back(along);
   const AlignmentElement& last = parts_.back().element;
   const ElementPoint end = last.point_at(last.length());
   vertices_.push_back({end.x, end.y});
-  index_ = std::make_unique<AlignmentIndex>(boxes);
+  index_ = std::make_unique<AlignmentIndex>(boxes_);
 }
 
 Alignment::~Alignment() = default;
 Alignment::Alignment(Alignment&&) noexcept = default;
 Alignment& Alignment::operator=(Alignment&&) noexcept = default;
 
-std::size_t Alignment::part_at(Ext distance) const {
+std::size_t Alignment::part_at(Ext distance, std::size_t* hint) const {
+  if (hint != nullptr && *hint < parts_.size() && starts_[*hint] <= distance &&
+      (distance < starts_[*hint + 1] || *hint + 1 == parts_.size())) {
+    return *hint;
+  }
   const auto after = std::upper_bound(starts_.begin() + 1, starts_.end() - 1, distance);
-  return static_cast<std::size_t>(after - starts_.begin()) - 1;
+  const auto found = static_cast<std::size_t>(after - starts_.begin()) - 1;
+  if (hint != nullptr) *hint = found;
+  return found;
 }
 
-std::optional<PlanPoint> Alignment::position(Ext distance, Ext offset) const {
-  const std::size_t index = part_at(distance);
+std::optional<PlanPoint> Alignment::position(Ext distance, Ext offset, std::size_t* hint) const {
+  const std::size_t index = part_at(distance, hint);
   const AlignmentPart& part = parts_[index];
   const Ext s = std::clamp(distance - starts_[index], Ext{0}, part.element.length());
   PlanPoint point;
   if (part.line) {
     // The sign of the offset is its side, that of a zero too: -0 is on the right.
     const Side side = std::signbit(offset) ? Side::right : Side::left;
-    const OffsetResult on = compute_offset_point(*part.line, static_cast<double>(s),
-                                                 static_cast<double>(std::fabs(offset)), side);
+    const OffsetResult on = compute_offset_point_from(*part.line, static_cast<double>(s),
+                                                      static_cast<double>(std::fabs(offset)), side);
     if (on.trap) return std::nullopt;
     point = {on.point.xP, on.point.yP};
   } else {
@@ -148,18 +172,30 @@ Alignment::Candidate Alignment::nearest_on(std::size_t index, Ext x, Ext y) cons
   return best;
 }
 
-std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y) const {
+std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y,
+                                                            std::size_t* hint) const {
   if (!std::isfinite(x) || !std::isfinite(y)) return FootProblem::not_finite;
-  Candidate best = nearest_on(index_->nearest(x, y), x, y);
+  // A guess near the point bounds the search: the hint's part where it is near, else the
+  // part whose box is nearest.
+  thread_local std::vector<std::size_t> found;
+  std::size_t first = hint != nullptr && *hint < parts_.size() ? *hint : index_->nearest(x, y);
+  Candidate best = nearest_on(first, x, y);
+  double radius = search_radius(best.distance);
+  index_->within(x, y, radius, found);
+  if (found.size() > kFewParts && hint != nullptr) {
+    first = index_->nearest(x, y);
+    best = nearest_on(first, x, y);
+    radius = search_radius(best.distance);
+    index_->within(x, y, radius, found);
+  }
   if (!std::isfinite(best.distance)) return FootProblem::not_finite;
   // Every part nearer than the best so far has its box within that distance.
-  thread_local std::vector<std::size_t> found;
-  const double radius = static_cast<double>(best.distance * (1 + 1e-12L)) + 1e-9;
-  index_->within(x, y, radius, found);
   for (const std::size_t index : found) {
+    if (index == first || box_distance(boxes_[index], x, y) > radius) continue;
     const Candidate candidate = nearest_on(index, x, y);
     if (candidate.before(best)) best = candidate;
   }
+  if (hint != nullptr) *hint = best.part;
   if (best.kind == Candidate::Kind::vertex) return at_vertex(best, x, y);
   return AlignmentFoot{best.along, best.offset, best.part, false};
 }

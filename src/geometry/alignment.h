@@ -24,10 +24,11 @@
 
 namespace offset_survey {
 
-// One element of a chain: its geometry and, for a line, its two end points as given.
+// One element of a chain: its geometry and, for a line, its two end points as given, made
+// ready as a base line.
 struct AlignmentPart {
   AlignmentElement element;
-  std::optional<BaseLine> line;
+  std::optional<PreparedBaseLine> line;
 
   // A line from (x0, y0) to (x1, y1); none where the points are equal or not finite, or the
   // length overflows.
@@ -56,6 +57,7 @@ enum class FootProblem {
 };
 
 class AlignmentIndex;
+struct PlanBox;
 
 class Alignment {
  public:
@@ -72,16 +74,22 @@ class Alignment {
   // The distance along at the start of part `index`; start_of(size()) is the length.
   Ext start_of(std::size_t index) const { return starts_[index]; }
 
-  // The part that holds `distance`: the last that starts at or before it.
-  std::size_t part_at(Ext distance) const;
+  // The part that holds `distance`: the last that starts at or before it. `hint`, where
+  // given, is looked at first and set to the part found; as for nearest(), it changes
+  // nothing but the time taken.
+  std::size_t part_at(Ext distance, std::size_t* hint = nullptr) const;
 
   // The point at `distance` along and `offset` from it (positive left), or none where the
-  // arithmetic overflows. Domain: 0 <= distance <= length().
-  std::optional<PlanPoint> position(Ext distance, Ext offset) const;
+  // arithmetic overflows. Domain: 0 <= distance <= length(). `hint` as for part_at().
+  std::optional<PlanPoint> position(Ext distance, Ext offset, std::size_t* hint = nullptr) const;
 
-  // The nearest point of the chain to (x, y). Where two are equally near (a point at an
+  // The nearest point of the chain to (x, y). `hint`, where given, is the part the search
+  // starts from and is set to the part found: the part of the point before, for points that
+  // come in order along the alignment, saves a search of the index; the answer is the same
+  // with any hint or none. Where two are equally near (a point at an
   // arc's centre), the one of least distance along is given.
-  std::variant<AlignmentFoot, FootProblem> nearest(double x, double y) const;
+  std::variant<AlignmentFoot, FootProblem> nearest(double x, double y,
+                                                   std::size_t* hint = nullptr) const;
 
  private:
   struct Candidate;
@@ -91,6 +99,7 @@ class Alignment {
   std::vector<AlignmentPart> parts_;
   std::vector<Ext> starts_;          // size() + 1 distances; the last is the length
   std::vector<PlanPoint> vertices_;  // size() + 1 points: each part's start, then the end
+  std::vector<PlanBox> boxes_;       // each part's, as the index holds them
   std::unique_ptr<AlignmentIndex> index_;
 };
 

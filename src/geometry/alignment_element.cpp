@@ -8,8 +8,9 @@
 // The chord from the start to the point at s is (integral of cos phi, integral of sin phi)
 // in the start's frame; the tangent there is (cos phi, sin phi) in that frame. A line has
 // phi = 0; an arc phi = k*s, with the closed forms u = sin(k*s)/k and
-// v = 2*sin(k*s/2)^2/k, both well conditioned as k goes to 0 (they tend to s and 0); a
-// clothoid is integrated (turning_curve.h).
+// v = (1 - cos(k*s))/k = sin(k*s)^2/(k*(1 + cos(k*s))), both well conditioned as k goes to 0
+// (they tend to s and 0) and both from the one cos and sin of the tangent; a clothoid is
+// integrated (turning_curve.h).
 #include "geometry/alignment_element.h"
 
 #include <algorithm>
@@ -47,6 +48,25 @@ AlignmentElement::AlignmentElement(ElementKind kind, const ElementStart& start, 
   ty0_ = start.dy / norm;
   turning_.k0 = k0;
   turning_.rate = (k1 - k0) / length;
+  if (kind == ElementKind::clothoid) keep_samples();
+}
+
+long AlignmentElement::foot_steps(Ext k_max, Ext length) {
+  return std::max(1L, std::lround(std::ceil(2 * k_max * length)));
+}
+
+void AlignmentElement::keep_samples() {
+  const long steps = foot_steps(max_curvature(), length_);
+  samples_.reserve(static_cast<std::size_t>(steps));
+  LocalVector chord;
+  Ext from = 0;
+  for (long i = 1; i <= steps; ++i) {
+    const Ext to = i == steps ? length_ : length_ * static_cast<Ext>(i) / static_cast<Ext>(steps);
+    const LocalVector step = turning_chord(turning_, from, to);
+    chord = {chord.u + step.u, chord.v + step.v};
+    samples_.push_back(chord);
+    from = to;
+  }
 }
 
 std::optional<AlignmentElement> AlignmentElement::line(const ElementStart& start, double length) {
@@ -70,14 +90,18 @@ Ext AlignmentElement::max_curvature() const {
   return std::max(std::fabs(start_curvature()), std::fabs(end_curvature()));
 }
 
-LocalVector AlignmentElement::local_chord(Ext s) const {
+// `turned` holds cos and sin of the angle k*s the chord turns through: the arc's closed form
+// needs no other. v = (1 - cos)/k is taken as sin^2/(k*(1 + cos)) where cos >= 0, which
+// loses no digits as k*s goes to 0 (it tends to k*s^2/2).
+LocalVector AlignmentElement::local_chord(Ext s, const CosSin& turned) const {
   switch (kind_) {
     case ElementKind::line: return {s, 0};
     case ElementKind::arc: {
       const Ext k = turning_.k0;
       if (k == 0) return {s, 0};
-      const Ext half = std::sin(k * s / 2);
-      return {std::sin(k * s) / k, 2 * half * half / k};
+      const Ext v =
+          turned.cos >= 0 ? turned.sin * turned.sin / (k * (1 + turned.cos)) : (1 - turned.cos) / k;
+      return {turned.sin / k, v};
     }
     case ElementKind::clothoid: return turning_chord(turning_, 0, s);
   }
@@ -86,10 +110,10 @@ LocalVector AlignmentElement::local_chord(Ext s) const {
 
 ElementPoint AlignmentElement::point_at(Ext s) const {
   assert(s >= 0 && s <= length_);
-  const LocalVector chord = local_chord(s);
+  const CosSin turned = cos_sin(turning_.angle(s));
+  const LocalVector chord = local_chord(s, turned);
   const PlanPoint step = to_plan(tx0_, ty0_, chord.u, chord.v);
-  const Ext phi = turning_.angle(s);
-  const PlanPoint tangent = to_plan(tx0_, ty0_, std::cos(phi), std::sin(phi));
+  const PlanPoint tangent = to_plan(tx0_, ty0_, turned.cos, turned.sin);
   return {x0_ + step.x, y0_ + step.y, tangent.x, tangent.y};
 }
 

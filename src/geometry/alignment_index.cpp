@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -76,10 +77,9 @@ AlignmentIndex::~AlignmentIndex() = default;
 
 std::size_t AlignmentIndex::nearest(double x, double y) const {
   std::size_t found = 0;
-  for (auto it = tree_->rtree.qbegin(bgi::nearest(IndexPoint(x, y), 1)); it != tree_->rtree.qend();
-       ++it) {
-    found = it->second;
-  }
+  tree_->rtree.query(bgi::nearest(IndexPoint(x, y), 1),
+                     boost::make_function_output_iterator(
+                         [&found](const IndexValue& value) { found = value.second; }));
   return found;
 }
 
@@ -87,9 +87,9 @@ void AlignmentIndex::within(double x, double y, double radius,
                             std::vector<std::size_t>& found) const {
   found.clear();
   const IndexBox query({x - radius, y - radius}, {x + radius, y + radius});
-  for (auto it = tree_->rtree.qbegin(bgi::intersects(query)); it != tree_->rtree.qend(); ++it) {
-    found.push_back(it->second);
-  }
+  tree_->rtree.query(bgi::intersects(query),
+                     boost::make_function_output_iterator(
+                         [&found](const IndexValue& value) { found.push_back(value.second); }));
 }
 
 }  // namespace offset_survey

@@ -38,15 +38,18 @@ struct Probe {
 
 Probe probe_at(const Turning& turning, const LocalVector& point, Ext s, LocalVector chord) {
   const Ext phi = turning.angle(s);
-  const Ext cos_phi = std::cos(phi);
-  const Ext sin_phi = std::sin(phi);
+  const CosSin turned = cos_sin(phi);
+  const Ext cos_phi = turned.cos;
+  const Ext sin_phi = turned.sin;
   const Ext du = point.u - chord.u;
   const Ext dv = point.v - chord.v;
   return {s, chord, du * cos_phi + dv * sin_phi, dv * cos_phi - du * sin_phi};
 }
 
-// From `from`, the probe at s by integrating on from its point.
-Probe probe_from(const Turning& turning, const LocalVector& point, const Probe& from, Ext s) {
+// The probe at s, integrating the short way from the nearer of two probes.
+Probe probe_from(const Turning& turning, const LocalVector& point, const Probe& a, const Probe& b,
+                 Ext s) {
+  const Probe& from = std::fabs(s - a.s) <= std::fabs(s - b.s) ? a : b;
   const LocalVector step = turning_chord(turning, from.s, s);
   return probe_at(turning, point, s, {from.chord.u + step.u, from.chord.v + step.v});
 }
@@ -64,14 +67,14 @@ Probe foot_in(const Turning& turning, const LocalVector& point, Probe lo, Probe 
   const Ext tolerance = (length + 1) * 1e-13L;
   Ext s = lo.s + (hi.s - lo.s) * lo.g / (lo.g - hi.g);
   for (int step = 0; step < 200; ++step) {
-    const Probe at = probe_from(turning, point, lo, s);
+    const Probe at = probe_from(turning, point, lo, hi, s);
     if (at.g == 0) return at;
     (at.g > 0 ? lo : hi) = at;
     const Ext slope = turning.curvature(at.s) * at.w - 1;
     const bool falls = slope < 0;  // false for a NaN too
     const Ext newton = at.s - at.g / slope;
     if (falls && std::fabs(newton - at.s) <= tolerance) {
-      return probe_from(turning, point, lo, std::clamp(newton, lo.s, hi.s));
+      return probe_from(turning, point, lo, hi, std::clamp(newton, lo.s, hi.s));
     }
     if (hi.s - lo.s <= tolerance) break;
     s = falls && newton > lo.s && newton < hi.s ? newton : (lo.s + hi.s) / 2;
@@ -120,13 +123,14 @@ std::optional<ElementFoot> AlignmentElement::arc_foot(const LocalVector& point) 
   const std::optional<Ext> foot = on_element(s);
   if (!foot) return std::nullopt;
   const Ext c = 2 * point.v - k * (point.u * point.u + point.v * point.v);
-  const Ext w = c / (1 + std::hypot(along, across));
+  // along and across are of order one (k times a point near the arc), so the root of their
+  // squares cannot overflow, and costs a fraction of hypot.
+  const Ext w = c / (1 + std::sqrt(along * along + across * across));
   return ElementFoot{*foot, w, std::fabs(w)};
 }
 
 std::optional<ElementFoot> AlignmentElement::clothoid_foot(const LocalVector& point) const {
-  const Ext k_max = std::max(std::fabs(turning_.k0), std::fabs(turning_.curvature(length_)));
-  const long steps = std::max(1L, std::lround(std::ceil(2 * k_max * length_)));
+  const auto steps = static_cast<long>(samples_.size());
   std::optional<Probe> best;
   // g is the distance of the foot beyond the probe, to first order: within the slack of an
   // end it is taken as 0, so that the end is the foot.
@@ -134,7 +138,7 @@ std::optional<ElementFoot> AlignmentElement::clothoid_foot(const LocalVector& po
   if (before.g < 0 && before.g >= -kEndSlack) before.g = 0;
   for (long i = 1; i <= steps; ++i) {
     const Ext s = i == steps ? length_ : length_ * static_cast<Ext>(i) / static_cast<Ext>(steps);
-    Probe after = probe_from(turning_, point, before, s);
+    Probe after = probe_at(turning_, point, s, samples_[static_cast<std::size_t>(i - 1)]);
     if (i == steps && after.g > 0 && after.g <= kEndSlack) after.g = 0;
     if (before.g >= 0 && after.g <= 0) {
       const Probe foot = foot_in(turning_, point, before, after, length_);

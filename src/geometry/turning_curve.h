@@ -26,6 +26,14 @@ struct LocalVector {
   Ext v = 0;
 };
 
+// cos and sin of an angle in the extended format, both at once. Domain: |angle| < 2^63
+// (the angles here are below kMaxTurning); a NaN gives NaNs.
+struct CosSin {
+  Ext cos = 1;
+  Ext sin = 0;
+};
+CosSin cos_sin(Ext angle);
+
 // The largest turning, max(|k0|, |k1|) * L, an element may have: it bounds the number of
 // pieces one evaluation sums (one per radian) to a few thousand.
 inline constexpr Ext kMaxTurning = 4096;

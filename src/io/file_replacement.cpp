@@ -69,7 +69,7 @@ mode_t replacement_mode(const std::string& path) {
 
 }  // namespace
 
-const char* replacement_refused(const std::string& path, int reading_fd) {
+const char* replacement_refused(const std::string& path, int reading_fd, const char* reading_is) {
   struct stat target {};
   if (::lstat(path.c_str(), &target) != 0) return nullptr;  // nothing there to lose
   if (S_ISLNK(target.st_mode)) return "it is a symbolic link";
@@ -77,7 +77,7 @@ const char* replacement_refused(const std::string& path, int reading_fd) {
   struct stat reading {};
   if (reading_fd >= 0 && ::fstat(reading_fd, &reading) == 0 && reading.st_dev == target.st_dev &&
       reading.st_ino == target.st_ino) {
-    return "it is the field book";
+    return reading_is;
   }
   return nullptr;
 }

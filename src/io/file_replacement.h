@@ -10,11 +10,13 @@
 namespace offset_survey::io {
 
 // Why `path` must not be replaced by a file this program writes, or nullptr when it may be
-// (also when it does not exist yet): "it is the field book" when it is the file open for
-// reading as `reading_fd` (the same device and inode, whatever the spelling), "it is not a
+// (also when it does not exist yet): `reading_is` ("it is the field book") when it is the
+// file open for reading as `reading_fd` (the same device and inode, whatever the spelling),
+// "it is not a
 // regular file" for a directory, a device or a pipe, "it is a symbolic link" for a link,
 // which a rename would replace, not follow.
-const char* replacement_refused(const std::string& path, int reading_fd);
+const char* replacement_refused(const std::string& path, int reading_fd,
+                                const char* reading_is = "it is the field book");
 
 // A file written whole or not at all: the bytes go to a new file beside `path`, which takes
 // the place of `path` only at commit(), after they are on the disk. Until then `path` is

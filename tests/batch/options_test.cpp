@@ -46,6 +46,24 @@ TEST(ReadTolerance, ARatio) {
   }
 }
 
+TEST(ReadScaleFactor, AFiniteNumberAboveZero) {
+  EXPECT_EQ(std::get<double>(read_scale_factor("0.9996")), 0.9996);
+  EXPECT_EQ(std::get<double>(read_scale_factor(" 1e0 ")), 1);
+  EXPECT_EQ(std::get<double>(read_scale_factor("4e-324")), 4e-324);
+  for (const char* bad : {"", "x", "-", "0", "-0", "-1", "1e5120", "1e309", "1:1"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(read_scale_factor(bad))) << bad;
+  }
+}
+
+TEST(ReadStationFormat, ThreeWordsInAnyCase) {
+  EXPECT_EQ(std::get<StationFormat>(read_station_format("plain")), StationFormat::plain);
+  EXPECT_EQ(std::get<StationFormat>(read_station_format("Plus")), StationFormat::plus);
+  EXPECT_EQ(std::get<StationFormat>(read_station_format("PLUS100")), StationFormat::plus100);
+  for (const char* bad : {"", "plus10", "plus1000", "+", " plus", "feet"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(read_station_format(bad))) << bad;
+  }
+}
+
 TEST(ReadDelimiterAndColumns, TheForms) {
   EXPECT_EQ(std::get<char>(read_delimiter(",")), ',');
   EXPECT_EQ(std::get<char>(read_delimiter(";")), ';');

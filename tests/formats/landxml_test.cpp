@@ -314,6 +314,11 @@ TEST(LandXml, ReportsEachFaultWithItsLine) {
        LandXmlProblem::unreadable_number, 8, "height \"h\""},
       {alignment("<Line><Start>0 0</Start>\n<End>1e309 0</End></Line>\n"),
        LandXmlProblem::unreadable_number, 8, "beyond the range of a double"},
+      // The number reader gives an infinity, not an overflow, from an exponent of 5120 on.
+      {alignment("<Line><Start>0 0</Start>\n<End>1e5120 0</End></Line>\n"),
+       LandXmlProblem::unreadable_number, 8, "northing \"1e5120\" is beyond the range"},
+      {alignment("<Line staStart=\"-1e5120\"><Start>0 0</Start><End>1 0</End></Line>\n"),
+       LandXmlProblem::unreadable_number, 7, "staStart \"-1e5120\" is beyond the range"},
       // A number with no digit before its exponent is no zero in a file.
       {alignment("<Line><Start>0 0</Start>\n<End>. 0</End></Line>\n"),
        LandXmlProblem::unreadable_number, 8, "northing \".\""},

@@ -1,0 +1,57 @@
+#include "batch/alignment_source.h"
+
+#include <cstring>
+#include <variant>
+
+#include "batch/messages.h"
+#include "formats/landxml.h"
+#include "io/descriptors.h"
+
+namespace offset_survey::batch {
+
+namespace {
+
+// The whole file, or none where it is larger than a LandXML file may be or cannot be read;
+// the size is checked as it is read, since a pipe tells none beforehand.
+std::optional<std::string> whole_file(io::FileInput& input, const std::string& path) {
+  std::string bytes;
+  for (std::string_view piece = input.read(); !piece.empty(); piece = input.read()) {
+    if (const auto refused = formats::landxml_size_refusal(bytes.size() + piece.size())) {
+      say("--alignment: '" + escaped(path) + "': " + refused->message);
+      return std::nullopt;
+    }
+    bytes.append(piece);
+  }
+  if (input.error() != 0) {
+    say("--alignment: cannot read '" + escaped(path) + "': " + std::strerror(input.error()));
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string alignment_place(const std::string& path, std::int64_t line) {
+  std::string place = escaped(path) + ":";
+  if (line > 0) place += std::to_string(line) + ":";
+  return place + " ";
+}
+
+std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
+                                                          const std::string& path, char delimiter) {
+  const auto bytes = whole_file(input, path);
+  if (!bytes) return std::nullopt;
+  auto reading = formats::read_alignment_file(*bytes, delimiter);
+  if (const auto* error = std::get_if<formats::AlignmentFileError>(&reading)) {
+    io::write_message(alignment_place(path, error->line) + escaped(error->message) + '\n');
+    return std::nullopt;
+  }
+  auto& file = std::get<formats::AlignmentFile>(reading);
+  for (const formats::AlignmentWarning& warning : file.warnings) {
+    io::write_message(alignment_place(path, warning.line) + "warning: " + escaped(warning.message) +
+                      '\n');
+  }
+  return std::move(file);
+}
+
+}  // namespace offset_survey::batch

@@ -1,0 +1,25 @@
+// The file of --alignment: read whole (up to the LandXML limit, 256 MiB), built into its
+// alignments, and its warnings said. A file that cannot be used is said as
+// "FILE:LINE: what" and the run cannot be made.
+#ifndef OFFSET_SURVEY_BATCH_ALIGNMENT_SOURCE_H
+#define OFFSET_SURVEY_BATCH_ALIGNMENT_SOURCE_H
+
+#include <optional>
+#include <string>
+
+#include "formats/alignment_file.h"
+#include "io/file_input.h"
+
+namespace offset_survey::batch {
+
+// The alignments of the file `input` reads (opened from `path`), or none where the file
+// cannot be used, said on standard error. `delimiter` is the book's, for a CSV polyline.
+std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
+                                                          const std::string& path, char delimiter);
+
+// "road.xml:12: " and the like: a place in the alignment file for a message.
+std::string alignment_place(const std::string& path, std::int64_t line);
+
+}  // namespace offset_survey::batch
+
+#endif  // OFFSET_SURVEY_BATCH_ALIGNMENT_SOURCE_H

@@ -1,0 +1,159 @@
+// A row along an alignment: forward, its chainage (in its region) and offset to the point;
+// inverse, the point to the chainage, region and offset of its nearest point on the
+// alignment. The scale factor turns the book's ground distances into the alignment's grid
+// distances: the stationing scales the chainages, the offsets are scaled here.
+#include <cmath>
+#include <string>
+
+#include "batch/book_pass.h"
+#include "batch/field_readers.h"
+#include "io/ascii.h"
+#include "numbers/number_text.h"
+#include "numbers/result_format.h"
+
+namespace offset_survey::batch {
+
+using formats::CsvRow;
+
+namespace {
+
+std::string shortest(Ext value) {
+  return std::string(format_shortest(static_cast<double>(value)).view());
+}
+
+std::string range_of(const Stationing& stations, int region) {
+  return shortest(stations.first_station(region)) + " to " +
+         shortest(stations.last_station(region));
+}
+
+// The regions either side of the gap that holds `station`: the last region that ends below
+// it and whose next begins above it.
+std::string gap_around(const Stationing& stations, Ext station) {
+  for (int region = 1; region < stations.region_count(); ++region) {
+    if (stations.last_station(region) < station && stations.first_station(region + 1) > station) {
+      return " (" + shortest(stations.last_station(region)) + " to " +
+             shortest(stations.first_station(region + 1)) + ")";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string BookPass::station_fault(const StationFault& fault, const Stationing& stations,
+                                    Ext station, std::optional<int> region) const {
+  const int last = stations.region_count();
+  switch (fault.problem) {
+    case StationProblem::before_start:
+      return "before the start of the alignment (" + shortest(stations.first_station(1)) + ")";
+    case StationProblem::beyond_end:
+      return "beyond the end of the alignment (" + shortest(stations.last_station(last)) + ")";
+    case StationProblem::in_gap:
+      return "in the gap a station equation leaves" + gap_around(stations, station);
+    case StationProblem::in_two_regions:
+      return "in regions " + std::to_string(fault.first_region) + " (" +
+             range_of(stations, fault.first_region) + ") and " +
+             std::to_string(fault.second_region) + " (" + range_of(stations, fault.second_region) +
+             "): give the region in a column 'region'";
+    case StationProblem::not_in_region:
+      if (*region > last) {
+        return "no region " + std::to_string(*region) + ": the alignment has regions 1 to " +
+               std::to_string(last);
+      }
+      return "not in region " + std::to_string(*region) + " (" + range_of(stations, *region) + ")";
+  }
+  return {};
+}
+
+std::size_t& BookPass::hint_for(const Route& route) {
+  if (hints_.size() <= route.index) hints_.resize(route.index + 1, 0);
+  return hints_[route.index];
+}
+
+bool BookPass::compute_along(const CsvRow& row) {
+  const HeaderLayout& layout = *layout_;
+  const std::string_view name =
+      layout.alignment != kAbsent ? io::trim_blanks(row[layout.alignment]) : std::string_view();
+  auto route = alignments_->route(name);
+  if (const auto* problem = std::get_if<std::string>(&route)) {
+    return report(row, layout.shown[layout.alignment],
+                  *problem + ": " + quoted(row[layout.alignment], row.cut(layout.alignment)));
+  }
+  RowResult result;
+  result.route = std::get<Route>(route);
+  const bool computed = options_.inverse ? inverse_along(row, result) : forward_along(row, result);
+  if (!computed) return false;
+  write_row(row, result);
+  tell_observer(row, BaseLine{}, result);
+  return true;
+}
+
+// An empty region field, or none at all, leaves the region to the chainage.
+bool BookPass::read_region(const CsvRow& row, std::optional<int>& region) {
+  const std::size_t index = layout_->region;
+  if (index == kAbsent || io::trim_blanks(row[index]).empty()) return true;
+  const auto number = read_integer_number(io::trim_blanks(row[index]));
+  if (!number || *number < 1) {
+    return report(row, layout_->shown[index],
+                  "not a region (1, 2, ...): " + quoted(row[index], row.cut(index)));
+  }
+  region = *number;
+  return true;
+}
+
+bool BookPass::forward_along(const CsvRow& row, RowResult& result) {
+  const HeaderLayout& layout = *layout_;
+  InversePoint& station = result.station;
+  std::optional<int> region;
+  if (!read_chainage(row, station.chainage) || !read_field(row, layout.offset, station.offset) ||
+      !read_side_of(row, station) || !read_region(row, region)) {
+    return false;
+  }
+  const Stationing& stations = *result.route.stationing;
+  const auto distance = stations.distance_of(station.chainage, region);
+  if (const auto* fault = std::get_if<StationFault>(&distance)) {
+    return report(row, layout.shown[layout.chainage],
+                  station_fault(*fault, stations, station.chainage, region) + ": " +
+                      quoted(row[layout.chainage], row.cut(layout.chainage)));
+  }
+  result.distance = std::get<Ext>(distance);
+  // The sign of the offset says the side, of a zero too: -0 is right.
+  const Ext across = scale_ * static_cast<Ext>(station.offset);
+  const auto point = result.route.definition->alignment.position(
+      result.distance, station.side == Side::left ? across : -across, &hint_for(result.route));
+  result.x = point ? static_cast<double>(point->x) : HUGE_VAL;
+  result.y = point ? static_cast<double>(point->y) : HUGE_VAL;
+  if (!std::isfinite(result.x) || !std::isfinite(result.y)) {
+    return report(row, "x, y", Reason::overflow);
+  }
+  return true;
+}
+
+bool BookPass::inverse_along(const CsvRow& row, RowResult& result) {
+  const HeaderLayout& layout = *layout_;
+  if (!read_field(row, layout.x, result.x) || !read_field(row, layout.y, result.y)) return false;
+  const auto foot =
+      result.route.definition->alignment.nearest(result.x, result.y, &hint_for(result.route));
+  if (const auto* problem = std::get_if<FootProblem>(&foot)) {
+    switch (*problem) {
+      case FootProblem::before_start:
+        return report(row, "chainage, offset", "before the start of the alignment");
+      case FootProblem::beyond_end:
+        return report(row, "chainage, offset", "beyond the end of the alignment");
+      case FootProblem::not_finite: return report(row, "chainage, offset", Reason::overflow);
+    }
+  }
+  const AlignmentFoot& on = std::get<AlignmentFoot>(foot);
+  const RegionStation station = result.route.stationing->station_at(on.distance);
+  result.distance = on.distance;
+  result.region = station.region;
+  result.station.chainage = static_cast<double>(station.station);
+  result.station.offset = static_cast<double>(std::fabs(on.offset) / scale_);
+  result.station.side = on.offset > 0 ? Side::left : Side::right;
+  if (!std::isfinite(result.station.chainage) || !std::isfinite(result.station.offset)) {
+    return report(row, "chainage, offset", Reason::overflow);
+  }
+  return true;
+}
+
+}  // namespace offset_survey::batch

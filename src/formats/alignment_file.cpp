@@ -1,0 +1,36 @@
+// read_alignment_file: which of the two kinds of alignment file the bytes are.
+#include "formats/alignment_file.h"
+
+#include <string>
+
+namespace offset_survey::formats {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the first byte that is not a blank, a line end or a byte-order mark is '<'.
+bool looks_like_xml(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      bytes.remove_prefix(kByteOrderMark.size());
+      continue;
+    }
+    const char c = bytes.front();
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c == '<';
+    bytes.remove_prefix(1);
+  }
+  return false;
+}
+
+}  // namespace
+
+AlignmentReading read_alignment_file(std::string_view bytes, char delimiter) {
+  if (!looks_like_xml(bytes)) return read_polyline_csv(bytes, delimiter);
+  LandXmlReading reading = read_landxml(bytes);
+  if (reading.error)
+    return AlignmentFileError{reading.error->line, std::move(reading.error->message)};
+  return build_alignments(reading.document);
+}
+
+}  // namespace offset_survey::formats
