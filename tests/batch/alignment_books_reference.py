@@ -50,10 +50,10 @@ class Tally:
         self.worst = {}
         self.misses = []
 
-    def output_row(self, where, result, point):
+    def output_row(self, where, result, point, expected):
         """The output's row of `point`, or an empty one, a miss, where there is none."""
         if point not in result.rows:
-            self.misses.append(f"{where}: no row in the output")
+            self.misses.append(f"{where}: no row in the output, where {expected} was due")
             return {}
         return result.rows[point]
 
@@ -155,7 +155,9 @@ def inverse_point(rng, road, screen, s):
 
 
 def inverse_book(rng, road, screen):
-    """Rows {point, x, y} with the reference (chainage, offset, side) of each."""
+    """Rows {point, x, y} with the reference (chainage, offset, side) of each. Points on the
+    normal at the start and at the end are among them: they are on the alignment, at its
+    first and last stations, however their coordinates round."""
     rows = []
     for s in distances(rng, road):
         made = inverse_point(rng, road, screen, s)
@@ -190,7 +192,8 @@ def check_forward(tally, label, result, book, what="forward"):
     tally.run(label, result, "point,chainage,offset,side,x,y")
     for row, (x, y) in book:
         where = f"{label} {row['point']} ({row['chainage']}, {row['offset']} {row['side']})"
-        got = tally.output_row(where, result, row["point"])
+        due = f"x {mp.nstr(x, 15)}, y {mp.nstr(y, 15)}"
+        got = tally.output_row(where, result, row["point"], due)
         tally.number(f"{what} x", where, got.get("x"), x)
         tally.number(f"{what} y", where, got.get("y"), y)
 
@@ -200,7 +203,8 @@ def check_inverse(tally, label, result, book):
     tally.run(label, result, "point,x,y,chainage,offset,side")
     for row, (chainage, offset, side) in book:
         where = f"{label} {row['point']} ({row['x']}, {row['y']})"
-        got = tally.output_row(where, result, row["point"])
+        due = f"chainage {mp.nstr(chainage, 15)}, offset {mp.nstr(offset, 15)} {side}"
+        got = tally.output_row(where, result, row["point"], due)
         tally.number("inverse chainage", where, got.get("chainage"), chainage)
         tally.number("inverse offset", where, got.get("offset"), offset)
         tally.side(where, got.get("side"), side)
