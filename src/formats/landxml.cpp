@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -99,7 +100,10 @@ bool read_element(ValueReader& values, pugi::xml_node node, LandXmlElement& out,
 bool read_geometry(ValueReader& values, pugi::xml_node alignment, LandXmlAlignment& out) {
   for (const pugi::xml_node geometry : alignment.children()) {
     if (!is_element(geometry, "CoordGeom")) continue;
-    for (const pugi::xml_node node : geometry.children()) {
+    const auto children = geometry.children();
+    out.elements.reserve(out.elements.size() +
+                         static_cast<std::size_t>(std::distance(children.begin(), children.end())));
+    for (const pugi::xml_node node : children) {
       if (node.type() != pugi::node_element) continue;
       LandXmlElement element;
       bool skipped = false;

@@ -28,6 +28,8 @@ std::variant<Chain, AlignmentFileError> chain_of(const LandXmlAlignment& given,
                                                  const Tolerance& tolerance,
                                                  std::vector<AlignmentWarning>& warnings) {
   Chain chain;
+  chain.parts.reserve(given.elements.size());
+  chain.element_starts.reserve(given.elements.size());
   std::optional<PlanPoint> end;
   for (const LandXmlElement& element : given.elements) {
     auto build = landxml::build_element(element, tolerance, warnings);

@@ -66,9 +66,12 @@ std::string latin1_to_utf8(std::string_view bytes) {
 
 LineIndex::LineIndex(std::string_view text) {
   line_starts_.push_back(0);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // From one line end to the next by the library's search, which passes over a long line
+  // many bytes at a time.
+  for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos;
+       i = text.find_first_of("\r\n", i + 1)) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    if ((text[i] == '\r' || text[i] == '\n') && i + 1 < text.size()) line_starts_.push_back(i + 1);
+    if (i + 1 < text.size()) line_starts_.push_back(i + 1);
   }
 }
 

@@ -191,7 +191,10 @@ std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y,
   if (!std::isfinite(best.distance)) return FootProblem::not_finite;
   // Every part nearer than the best so far has its box within that distance.
   for (const std::size_t index : found) {
-    if (index == first || box_distance(boxes_[index], x, y) > radius) continue;
+    // The radius shrinks as nearer parts are found.
+    if (index == first || box_distance(boxes_[index], x, y) > search_radius(best.distance)) {
+      continue;
+    }
     const Candidate candidate = nearest_on(index, x, y);
     if (candidate.before(best)) best = candidate;
   }

@@ -83,10 +83,10 @@ TEST_F(AlignmentFileTest, BuildsALineWithItsExactEndPoints) {
   ASSERT_EQ(cl.alignment.size(), 1U);
   const auto& line = cl.alignment.part(0).line;
   ASSERT_TRUE(line.has_value());
-  EXPECT_EQ(line->xA, 5000.1);
-  EXPECT_EQ(line->yA, 2000.3);
-  EXPECT_EQ(line->xB, 5000.1);
-  EXPECT_EQ(line->yB, 2100.7);
+  EXPECT_EQ(line->base.xA, 5000.1);
+  EXPECT_EQ(line->base.yA, 2000.3);
+  EXPECT_EQ(line->base.xB, 5000.1);
+  EXPECT_EQ(line->base.yB, 2100.7);
   EXPECT_NEAR(static_cast<double>(cl.alignment.length()), 100.4, 1e-12);
 }
 
@@ -181,9 +181,9 @@ TEST_F(AlignmentFileTest, BuildsAnIrregularLineSkippingRepeatedPoints) {
   const AlignmentDefinition& cl = only_alignment(reading);
   ASSERT_EQ(cl.alignment.size(), 3U);
   EXPECT_EQ(cl.alignment.length(), 17);
-  EXPECT_EQ(cl.alignment.part(1).line->xA, 3);
-  EXPECT_EQ(cl.alignment.part(1).line->yB, 10);
-  EXPECT_EQ(cl.alignment.part(2).line->xB, 9);
+  EXPECT_EQ(cl.alignment.part(1).line->base.xA, 3);
+  EXPECT_EQ(cl.alignment.part(1).line->base.yB, 10);
+  EXPECT_EQ(cl.alignment.part(2).line->base.xB, 9);
 }
 
 // A road: east 100 m, a clothoid into a right-hand arc of radius 250 (40 m), 50 m of the
@@ -483,10 +483,10 @@ TEST_F(AlignmentFileTest, ReadsAPolylineFromTheXAndYColumns) {
   ASSERT_EQ(polyline.alignment.size(), 2U);
   EXPECT_EQ(polyline.alignment.length(), 11);
   const auto& second = polyline.alignment.part(1).line;
-  EXPECT_EQ(second->xA, 3);
-  EXPECT_EQ(second->yA, 4);
-  EXPECT_EQ(second->xB, 3);
-  EXPECT_EQ(second->yB, 10);
+  EXPECT_EQ(second->base.xA, 3);
+  EXPECT_EQ(second->base.yA, 4);
+  EXPECT_EQ(second->base.xB, 3);
+  EXPECT_EQ(second->base.yB, 10);
 }
 
 TEST_F(AlignmentFileTest, ReportsEachPolylineFaultWithItsLine) {
