@@ -25,32 +25,24 @@ import sys
 
 import mpmath as mp
 
-mp.mp.dps = 30
+from reference_curve import advance, log_uniform, offset_point, signed_curvature
+
 CASES_PER_KIND = {"line": 60, "arc": 120, "clothoid": 220}
-
-
-def log_uniform(rng, low, high):
-    return math.exp(rng.uniform(math.log(low), math.log(high)))
-
-
-def curvature(rng):
-    """A signed curvature whose radius lies between 20 m and 100 km."""
-    return rng.choice((-1.0, 1.0)) / log_uniform(rng, 20.0, 1e5)
 
 
 def curvatures(rng, kind):
     if kind == "line":
         return 0.0, 0.0
     if kind == "arc":
-        k = curvature(rng)
+        k = signed_curvature(rng)
         return k, k
     shape = rng.choice(("from straight", "to straight", "same sense", "opposite sense"))
-    k = curvature(rng)
+    k = signed_curvature(rng)
     if shape == "from straight":
         return 0.0, k
     if shape == "to straight":
         return k, 0.0
-    other = abs(curvature(rng))
+    other = abs(signed_curvature(rng))
     return k, math.copysign(other, k if shape == "same sense" else -k)
 
 
@@ -76,24 +68,10 @@ def station(rng, length, k_max):
 
 
 def reference_point(x0, y0, dx, dy, length, k0, k1, s, w):
-    x0, y0, dx, dy, k0, k1, s, w = (mp.mpf(v) for v in (x0, y0, dx, dy, k0, k1, s, w))
-    rate = (k1 - k0) / mp.mpf(length)
     norm = mp.hypot(dx, dy)
-    tx0, ty0 = dx / norm, dy / norm
-
-    def phi(t):
-        return k0 * t + rate * t * t / 2
-
-    turning = max(abs(k0), abs(k0 + rate * s)) * s
-    points = mp.linspace(0, s, int(mp.ceil(turning)) + 2) if s > 0 else [0, 0]
-    u = mp.quad(lambda t: mp.cos(phi(t)), points) if s > 0 else mp.mpf(0)
-    v = mp.quad(lambda t: mp.sin(phi(t)), points) if s > 0 else mp.mpf(0)
-    # The start's frame to the plan: u along (tx0, ty0), v along its left normal (ty0, -tx0).
-    x = x0 + u * tx0 + v * ty0
-    y = y0 + u * ty0 - v * tx0
-    tx = mp.cos(phi(s)) * tx0 + mp.sin(phi(s)) * ty0
-    ty = mp.cos(phi(s)) * ty0 - mp.sin(phi(s)) * tx0
-    return x + w * ty, y - w * tx
+    rate = (mp.mpf(k1) - k0) / mp.mpf(length)
+    x, y, tx, ty = advance(x0, y0, dx / norm, dy / norm, k0, rate, s)
+    return offset_point(x, y, tx, ty, mp.mpf(w))
 
 
 def main():
