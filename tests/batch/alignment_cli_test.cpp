@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/book_runs.h"
 #include "cli/program_run.h"
 
 namespace offset_survey::testing {
@@ -73,33 +74,12 @@ class AlignmentBooks : public ::testing::Test {
   }
 
   ProgramRun run(std::vector<std::string> arguments, std::string input) {
-    RunOptions options;
-    options.binary = OFFSET_SURVEY_BATCH_BINARY;
-    options.arguments = std::move(arguments);
-    options.input_pieces = {std::move(input)};
-    return run_program(options);
+    return run_batch(std::move(arguments), std::move(input));
   }
 
-  struct Book {
-    const char* what;
-    std::vector<std::string> arguments;
-    std::string input;
-    std::string out;
-    std::string err;
-    int status;
-  };
-
   // Each book along `alignment`, given as --alignment=PATH before its own arguments.
-  void expect_books(const std::string& alignment, const std::vector<Book>& books) {
-    for (const Book& book : books) {
-      SCOPED_TRACE(book.what);
-      std::vector<std::string> arguments = {"--alignment=" + alignment};
-      arguments.insert(arguments.end(), book.arguments.begin(), book.arguments.end());
-      const ProgramRun got = run(arguments, book.input);
-      EXPECT_EQ(got.out, book.out);
-      EXPECT_EQ(got.err, book.err);
-      EXPECT_EQ(got.status, book.status);
-    }
+  static void expect_books(const std::string& alignment, const std::vector<Book>& books) {
+    offset_survey::testing::expect_books(books, {"--alignment=" + alignment});
   }
 
   fs::path dir_;

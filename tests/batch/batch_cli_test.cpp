@@ -12,37 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "batch/book_runs.h"
 #include "cli/program_run.h"
 
 namespace offset_survey::testing {
 namespace {
-
-struct Book {
-  const char* what;
-  std::vector<std::string> arguments;
-  std::string input;
-  std::string out;
-  std::string err;
-  int status;
-};
-
-ProgramRun run_batch(std::vector<std::string> arguments, std::string input) {
-  RunOptions options;
-  options.binary = OFFSET_SURVEY_BATCH_BINARY;
-  options.arguments = std::move(arguments);
-  options.input_pieces = {std::move(input)};
-  return run_program(options);
-}
-
-void expect_books(const std::vector<Book>& books) {
-  for (const Book& book : books) {
-    SCOPED_TRACE(book.what);
-    const ProgramRun run = run_batch(book.arguments, book.input);
-    EXPECT_EQ(run.out, book.out);
-    EXPECT_EQ(run.err, book.err);
-    EXPECT_EQ(run.status, book.status);
-  }
-}
 
 const std::string kBase = "--base=1000,2000,1300,2400,500";
 const std::string kBase499 = "--base=1000,2000,1300,2400,499.9";
