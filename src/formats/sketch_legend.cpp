@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "formats/sketch_stations.h"
 #include "formats/sketch_text.h"
