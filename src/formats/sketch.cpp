@@ -1,7 +1,9 @@
 #include "formats/sketch.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <iterator>
 
 #include "formats/sketch_labels.h"
 #include "formats/sketch_text.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr Ext kLabelledRadius = 3.5L;
 constexpr std::string_view kLabelledRadiusText = "3.5";
 constexpr std::string_view kUnlabelledRadiusText = "1.5";
+// A unit's name is drawn up to this many bytes.
+constexpr std::size_t kUnitBytes = 16;
 
 // A point's id as it is drawn: without a point column, or where it is empty, a point is
 // known by its row's line, as the messages name it.
@@ -28,12 +32,19 @@ std::string shown_id(const SketchPoint& point) {
 
 Sketch::Sketch(std::string title) : title_(std::move(title)) {}
 
+std::uint32_t Sketch::add_alignment(const AlignmentDefinition& definition) {
+  plan_.alignments.push_back(plan_alignment(definition, kIdBytes));
+  return static_cast<std::uint32_t>(plan_.alignments.size() - 1);
+}
+
+void Sketch::set_unit(std::string_view name) { unit_ = xml_text(name, kUnitBytes); }
+
 std::uint32_t Sketch::line_index(const SketchPoint& point) {
   const BaseLine& base = point.base;
-  const auto [found, added] =
-      line_indices_.try_emplace(BaseLineKey(base, 0), static_cast<std::uint32_t>(lines_.size()));
+  const auto [found, added] = line_indices_.try_emplace(
+      BaseLineKey(base, 0), static_cast<std::uint32_t>(plan_.lines.size()));
   if (added) {
-    lines_.push_back({base.xA, base.yA, base.xB, base.yB});
+    plan_.lines.push_back({base.xA, base.yA, base.xB, base.yB});
     if (legend_.size() < kLegendEntries) {
       legend_.push_back({shown_id(point), base.xA, base.yA, base.xB, base.yB});
     }
@@ -41,28 +52,51 @@ std::uint32_t Sketch::line_index(const SketchPoint& point) {
   return found->second;
 }
 
-void Sketch::add(const SketchPoint& point) {
+bool Sketch::finite(const SketchPoint& point) const {
   const BaseLine& base = point.base;
-  for (const double value : {point.x, point.y, base.xA, base.yA, base.xB, base.yB}) {
-    if (!std::isfinite(value)) {
-      ++unscaled_;
-      return;
-    }
+  const bool off = point.alignment != kNoAlignment;
+  const double values[] = {point.x,
+                           point.y,
+                           off ? point.foot_x : base.xA,
+                           off ? point.foot_y : base.yA,
+                           off ? 0 : base.xB,
+                           off ? 0 : base.yB};
+  return std::all_of(std::begin(values), std::end(values),
+                     [](double value) { return std::isfinite(value); });
+}
+
+void Sketch::add(const SketchPoint& point) {
+  const bool off = point.alignment != kNoAlignment;
+  // An index add_alignment never gave is the caller's fault: such a point is not drawn.
+  assert(!off || point.alignment < plan_.alignments.size());
+  if (off && point.alignment >= plan_.alignments.size()) return;
+  if (!finite(point)) {
+    ++unscaled_;
+    return;
   }
   if (count_ == kDrawnPoints) {
     ++dropped_;
     return;
   }
+  if (off) {
+    plan_.feet.push_back({point.foot_x, point.foot_y});
+    const auto foot = static_cast<std::uint32_t>(plan_.feet.size() - 1);
+    keep(point, {point.x, point.y, point.alignment, foot});
+    return;
+  }
   const std::uint32_t index = line_index(point);
-  PlanLine& line = lines_[index];
+  PlanLine& line = plan_.lines[index];
   const Ext t = foot_t(line, point.x, point.y);
   if (std::isfinite(t)) {
     line.t_min = std::min(line.t_min, t);
     line.t_max = std::max(line.t_max, t);
   }
-  points_.push_back({point.x, point.y, index});
-  ++count_;
+  keep(point, {point.x, point.y, index});
+}
 
+void Sketch::keep(const SketchPoint& point, PlanPoint kept) {
+  plan_.points.push_back(kept);
+  ++count_;
   if (count_ == kLabelledPoints + 1) {
     ids_.clear();
     ids_.shrink_to_fit();
@@ -75,32 +109,49 @@ void Sketch::add(const SketchPoint& point) {
 }
 
 std::string Sketch::subtitle(RoundLength interval, std::size_t left_out) const {
-  if (lines_.empty()) return "no point computed";
-  std::string text = std::to_string(count_) + (count_ == 1 ? " point" : " points");
+  if (plan_.tracks() == 0) return "no point computed";
+  const auto counted = [](std::size_t count, std::string_view one, std::string_view more) {
+    return std::to_string(count) + std::string(count == 1 ? one : more);
+  };
+  std::string text = count_ == 0 ? "no point computed" : counted(count_, " point", " points");
   if (dropped_ > 0) text += " drawn, " + std::to_string(dropped_) + " more not";
-  text +=
-      ", " + std::to_string(lines_.size()) + (lines_.size() == 1 ? " base line" : " base lines");
-  text += ", ticks every " + length_text(interval) + " from A";
-  if (left_out > 0) {
-    text +=
-        ", " + std::to_string(left_out) + (left_out == 1 ? " id" : " ids") + " left out for room";
-  }
+  const std::size_t alignments = plan_.alignments.size();
+  const std::size_t lines = plan_.lines.size();
+  if (alignments > 0) text += ", " + counted(alignments, " alignment", " alignments");
+  if (lines > 0) text += ", " + counted(lines, " base line", " base lines");
+  text += ", ticks every " + length_text(interval, unit_) + (lines > 0 ? " from A" : "");
+  if (left_out > 0) text += ", " + counted(left_out, " id", " ids") + " left out for room";
   if (!labelled()) text += ", no ids beyond " + std::to_string(kLabelledPoints) + " points";
   return text;
 }
 
-void Sketch::write(io::BufferedWriter& out) const {
+RoundLength Sketch::tick_interval() const {
   Ext longest = 0;
-  for (const PlanLine& line : lines_) longest = std::max(longest, plan_length(line));
-  const RoundLength interval = longest > 0 ? round_up(longest / kMostTicks) : RoundLength{};
-  const bool labels = labelled() && !lines_.empty();
+  for (const PlanLine& line : plan_.lines) longest = std::max(longest, plan_length(line));
+  for (const PlanAlignment& alignment : plan_.alignments) {
+    longest = std::max(longest, alignment.length());
+  }
+  return longest > 0 ? round_up(longest / kMostTicks) : RoundLength{};
+}
+
+PlanExtent Sketch::extent_beyond_lines() const {
+  PlanExtent extent;
+  for (const PlanAlignment& alignment : plan_.alignments) extent.include(alignment.extent);
+  for (const PlanFoot& foot : plan_.feet) extent.include(foot.x, foot.y);
+  return extent;
+}
+
+void Sketch::write(io::BufferedWriter& out) const {
+  const RoundLength interval = tick_interval();
+  const bool labels = labelled() && plan_.tracks() > 0;
+  const std::size_t lines = plan_.lines.size();
   PageRoom room;
   if (labels) room.sides = label_reach(ids(), kLabelledRadius);
-  room.least_width = legend_width(legend_, lines_.size());
-  room.footer_extra = legend_height(lines_.size());
-  const View view = fit_view(lines_, points_, room);
+  room.least_width = legend_width(legend_, lines, plan_.alignments, station_decimals(interval));
+  room.footer_extra = legend_height(lines, plan_.alignments.size());
+  const View view = fit_view(plan_.lines, plan_.points, extent_beyond_lines(), room);
   const Annotations texts =
-      labels ? place_texts(view, lines_, points_, ids(), interval, kLabelledRadius) : Annotations{};
+      labels ? place_texts(view, plan_, ids(), interval, kLabelledRadius, unit_) : Annotations{};
 
   SvgWriter svg(out);
   std::string subtitle_text = subtitle(interval, texts.left_out);
@@ -108,21 +159,28 @@ void Sketch::write(io::BufferedWriter& out) const {
     subtitle_text += "; " + std::to_string(unscaled_) + " beyond any scale, not drawn";
   draw_header(svg, view, xml_text(title_), subtitle_text);
   draw_north_arrow(svg, view);
-  if (!lines_.empty()) {
-    if (labels) draw_perpendiculars(svg, view, lines_, points_);
-    draw_markers(svg, view, lines_.size(), points_,
-                 labels ? kLabelledRadiusText : kUnlabelledRadiusText);
-    draw_base_lines(svg, view, lines_);
-    if (labels) {
-      draw_ticks(svg, view, lines_, interval);
-      draw_letters(svg, texts.letters);
-      draw_chainages(svg, texts.chainages, interval);
-      draw_labels(svg, texts.labels, ids());
-    }
-    draw_scale_bar(svg, view);
-    draw_legend(svg, view, legend_, lines_.size());
-  }
+  if (plan_.tracks() > 0) draw_plan(svg, view, interval, texts);
   svg << "</svg>\n";
+}
+
+void Sketch::draw_plan(SvgWriter& svg, const View& view, RoundLength interval,
+                       const Annotations& texts) const {
+  const bool labels = labelled();
+  const bool lines = !plan_.lines.empty();
+  if (labels) draw_perpendiculars(svg, view, plan_);
+  draw_markers(svg, view, plan_, labels ? kLabelledRadiusText : kUnlabelledRadiusText);
+  if (lines) draw_base_lines(svg, view, plan_.lines);
+  draw_alignments(svg, view, plan_.alignments);
+  if (labels) {
+    if (lines) draw_ticks(svg, view, plan_.lines, interval);
+    draw_station_ticks(svg, view, plan_.alignments, interval);
+    draw_letters(svg, texts.letters);
+    draw_chainages(svg, texts.chainages, interval, unit_);
+    draw_station_texts(svg, texts.stations);
+    draw_labels(svg, texts.labels, ids());
+  }
+  draw_scale_bar(svg, view, unit_);
+  draw_legend(svg, view, legend_, plan_.lines.size(), plan_.alignments, station_decimals(interval));
 }
 
 }  // namespace offset_survey::formats

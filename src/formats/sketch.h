@@ -1,21 +1,25 @@
-// The sketch of a field book: an SVG plan of its base lines and computed points, drawn as a
-// survey plan is, north up, so that a point on the wrong side or a mistyped chainage shows at
-// a glance. It keeps what it draws (about 24 bytes a point, ids while labels are drawn, and
-// 8 bytes a point more while they are placed) and writes the file only at the end, each
-// label where it covers no other text, marker or base line; every text from the book is
-// made safe XML first.
+// The sketch of a field book: an SVG plan of its base lines or alignments and computed
+// points, drawn as a survey plan is, north up, so that a point on the wrong side or a
+// mistyped chainage shows at a glance. It keeps what it draws (about 24 bytes a point, 16
+// more for a point's foot on an alignment, ids while labels are drawn, and 8 bytes a point
+// more while they are placed; about 150 bytes an alignment element) and writes the file only
+// at the end, each label where it covers no other text, marker, base line or alignment;
+// every text from the book or an alignment file is made safe XML first.
 #ifndef OFFSET_SURVEY_FORMATS_SKETCH_H
 #define OFFSET_SURVEY_FORMATS_SKETCH_H
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "formats/alignment_file.h"
+#include "formats/sketch_labels.h"
 #include "formats/sketch_layers.h"
+#include "formats/sketch_legend.h"
+#include "formats/sketch_plan.h"
 #include "formats/sketch_view.h"
 #include "geometry/base_line_key.h"
 #include "geometry/offset_point.h"
@@ -33,13 +37,21 @@ inline constexpr std::size_t kDrawnPoints = 1'000'000;
 // An id is drawn up to this many bytes of its cleaned text, then "…".
 inline constexpr std::size_t kIdBytes = 32;
 
+// A point's `alignment` where it is measured from a base line.
+inline constexpr std::uint32_t kNoAlignment = 0xFFFF'FFFF;
+
 // A computed point as the sketch takes it.
 struct SketchPoint {
   std::string_view id;    // as the book writes it; empty for none
   std::int64_t line = 0;  // the line of its row, which names it where it has no id
-  BaseLine base;          // only A and B are drawn
+  BaseLine base;          // only A and B are drawn; not read for a point off an alignment
   double x = 0;           // northing
   double y = 0;           // easting
+  // Where the point is measured from an alignment: the index add_alignment gave it, and
+  // the foot of the point's perpendicular on it, from which the sketch draws it.
+  std::uint32_t alignment = kNoAlignment;
+  double foot_x = 0;
+  double foot_y = 0;
 };
 
 class Sketch {
@@ -47,7 +59,19 @@ class Sketch {
   // `title` as it is shown (the book's file name).
   explicit Sketch(std::string title);
 
-  // Adds a point to the drawing, or counts it in dropped() once kDrawnPoints are drawn.
+  // Adds an alignment to the drawing, once and before any point measured from it, and
+  // gives the index its points name it by: 0 for the first, then 1, 2 and so on. It is
+  // drawn whether or not any point is, with its stations (sketch_stations.h); what it needs
+  // is copied, so `definition` need not outlive the sketch.
+  std::uint32_t add_alignment(const AlignmentDefinition& definition);
+
+  // The name of the plan's unit of length, for the scale bar and the lengths of the ticks:
+  // "ft", "US ft", "mm" and so on; empty (as before any call) or "m" for metres, written in
+  // metres and kilometres.
+  void set_unit(std::string_view name);
+
+  // Adds a point to the drawing, or counts it in dropped() once kDrawnPoints are drawn. A
+  // point off an alignment must name one added before.
   void add(const SketchPoint& point);
   // Points not drawn because kDrawnPoints were.
   std::size_t dropped() const { return dropped_; }
@@ -57,15 +81,21 @@ class Sketch {
 
  private:
   std::uint32_t line_index(const SketchPoint& point);
+  bool finite(const SketchPoint& point) const;
+  void keep(const SketchPoint& point, PlanPoint kept);
   bool labelled() const { return count_ <= kLabelledPoints; }
   IdList ids() const { return {ids_, id_ends_}; }
+  RoundLength tick_interval() const;
+  PlanExtent extent_beyond_lines() const;
   std::string subtitle(RoundLength interval, std::size_t left_out) const;
+  void draw_plan(SvgWriter& svg, const View& view, RoundLength interval,
+                 const Annotations& texts) const;
 
   std::string title_;
-  std::vector<PlanLine> lines_;
+  std::string unit_;  // as xml_text writes it
+  Plan plan_;
   std::unordered_map<BaseLineKey, std::uint32_t, BaseLineKeyHash> line_indices_;
   std::vector<LegendEntry> legend_;  // of the first kLegendEntries lines
-  std::deque<PlanPoint> points_;
   // The ids one after the other, cleaned; point i's ends at id_ends_[i]. Kept while labelled.
   std::string ids_;
   std::vector<std::uint32_t> id_ends_;

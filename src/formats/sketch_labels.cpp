@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "formats/sketch_stations.h"
 #include "formats/sketch_text.h"
 
 namespace offset_survey::formats {
@@ -184,18 +185,12 @@ Ext reach_along(Ext nx, Ext ny, Ext width, Ext font_size) {
          std::abs(ny) * (kTextAscent + kTextDescent) * font_size / 2;
 }
 
-// How far a base line's cells reach from its middle: half its stroke and a half unit of
-// room. A text's box this far off, with a unit for the cells and a diagonal's half more,
-// meets none of them.
-constexpr Ext kLineReach = 1.5L;
-constexpr Ext kClearOfLine = kLineReach + 3;
-
-void occupy_plan(OccupancyGrid& grid, const View& view, const std::vector<PlanLine>& lines,
-                 const std::deque<PlanPoint>& points, RoundLength interval, Ext radius) {
+void occupy_plan(OccupancyGrid& grid, const View& view, const Plan& plan, RoundLength interval,
+                 Ext radius) {
   grid.occupy({0, 0, view.width, kHeader});
   grid.occupy({0, view.plan_bottom, view.width, view.height});
   const Ext every = interval.value();
-  for (const PlanLine& line : lines) {
+  for (const PlanLine& line : plan.lines) {
     Ext x0 = 0;
     Ext y0 = 0;
     Ext x1 = 0;
@@ -210,21 +205,12 @@ void occupy_plan(OccupancyGrid& grid, const View& view, const std::vector<PlanLi
                           tick.sx + reach * page.nx, tick.sy + reach * page.ny, 0.5L);
     }
   }
-  for (const PlanPoint& p : points) {
+  occupy_alignments(grid, view, plan.alignments, interval);
+  for (const PlanPoint& p : plan.points) {
     const Ext cx = view.sx(p.y);
     const Ext cy = view.sy(p.x);
     grid.occupy({cx - radius, cy - radius, cx + radius, cy + radius});
   }
-}
-
-// A text beside the page point (px, py), clear of it by `gap` along the normal (nx, ny), on
-// its side first and on the other if that has no room.
-TextAt beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap, Ext width,
-              Ext font_size) {
-  const Ext off = gap + reach_along(nx, ny, width, font_size);
-  const TextAt places[] = {centred(px + off * nx, py + off * ny, width, font_size),
-                           centred(px - off * nx, py - off * ny, width, font_size)};
-  return place_text(grid, places, width, font_size);
 }
 
 // The cells across a page's width or height; none for one that is not a finite size, which
@@ -247,66 +233,46 @@ std::vector<NameAt> place_letters(OccupancyGrid& grid, const View& view,
     const LineOnPage page = on_page(view, line);
     // Inside the line, so that of two lines that share an end each letter is by its own.
     const Ext inset = std::min<Ext>(8, page.length / 2);
-    letters.push_back(name_at(beside(grid, page.ax + inset * page.ux, page.ay + inset * page.uy,
-                                     page.nx, page.ny, kClearOfLine, width, kLetterFontSize),
-                              0));
-    letters.push_back(name_at(beside(grid, page.bx - inset * page.ux, page.by - inset * page.uy,
-                                     page.nx, page.ny, kClearOfLine, width, kLetterFontSize),
-                              1));
+    letters.push_back(
+        name_at(place_beside(grid, page.ax + inset * page.ux, page.ay + inset * page.uy, page.nx,
+                             page.ny, kClearOfLine, width, kLetterFontSize),
+                0));
+    letters.push_back(
+        name_at(place_beside(grid, page.bx - inset * page.ux, page.by - inset * page.uy, page.nx,
+                             page.ny, kClearOfLine, width, kLetterFontSize),
+                1));
   }
   return letters;
 }
 
 std::vector<NameAt> place_chainages(OccupancyGrid& grid, const View& view,
-                                    const std::vector<PlanLine>& lines, RoundLength interval) {
+                                    const std::vector<PlanLine>& lines, RoundLength interval,
+                                    std::string_view unit) {
   std::vector<NameAt> chainages;
   const Ext every = interval.value();
   for (const PlanLine& line : lines) {
     const LineOnPage page = on_page(view, line);
     for (const Tick& tick : ticks(page, line, every)) {
       if (tick.k % kMajorTickEvery != 0) continue;
-      const Ext width = text_width(length_text(interval.times(tick.k)), kChainageFontSize);
+      const Ext width = text_width(length_text(interval.times(tick.k), unit), kChainageFontSize);
       const TextAt at =
-          beside(grid, tick.sx, tick.sy, page.nx, page.ny,
-                 kMajorTickReach + kClearOfLine - kLineReach, width, kChainageFontSize);
+          place_beside(grid, tick.sx, tick.sy, page.nx, page.ny,
+                       kMajorTickReach + kClearOfLine - kLineReach, width, kChainageFontSize);
       chainages.push_back(name_at(at, tick.k));
     }
   }
   return chainages;
 }
 
-}  // namespace
-
-std::string_view letter_text(const NameAt& letter) { return letter.what == 0 ? "A" : "B"; }
-
-std::string chainage_text(const NameAt& chainage, RoundLength interval) {
-  return length_text(interval.times(chainage.what));
-}
-
-Ext label_reach(IdList ids, Ext radius) {
-  Ext widest = 0;
-  for (std::size_t i = 0; i < ids.ends.size(); ++i) {
-    widest = std::max(widest, text_width(ids[i], kLabelFontSize));
-  }
-  const Box box = text_box({0, 0}, widest, kLabelFontSize);
-  return radius + kLabelGap + (box.right - box.left) + 1;  // a unit for rounding
-}
-
-Annotations place_texts(const View& view, const std::vector<PlanLine>& lines,
-                        const std::deque<PlanPoint>& points, IdList ids, RoundLength interval,
-                        Ext radius) {
-  OccupancyGrid grid(page_cells(view.width), page_cells(view.height));
-  occupy_plan(grid, view, lines, points, interval, radius);
-  Annotations result;
-  result.letters = place_letters(grid, view, lines);
-  result.chainages = place_chainages(grid, view, lines, interval);
-  result.labels.resize(points.size());
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const PlanPoint& p = points[i];
-    const PlanLine& line = lines[p.line];
+// Each point's label, in the book's order, away from its foot, where there is room.
+void place_labels(OccupancyGrid& grid, const View& view, const Plan& plan, IdList ids, Ext radius,
+                  Annotations& result) {
+  result.labels.resize(plan.points.size());
+  for (std::size_t i = 0; i < plan.points.size(); ++i) {
+    const PlanPoint& p = plan.points[i];
     Ext foot_x = 0;
     Ext foot_y = 0;
-    along(line, foot_t(line, p.x, p.y), foot_x, foot_y);
+    plan.foot_of(p, foot_x, foot_y);
     const Ext cx = view.sx(p.y);
     const Ext cy = view.sy(p.x);
     // From the foot to the point; nothing for a point on its line.
@@ -321,6 +287,42 @@ Annotations place_texts(const View& view, const std::vector<PlanLine>& lines,
       ++result.left_out;
     }
   }
+}
+
+}  // namespace
+
+TextAt place_beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap, Ext width,
+                    Ext font_size) {
+  const Ext off = gap + reach_along(nx, ny, width, font_size);
+  const TextAt places[] = {centred(px + off * nx, py + off * ny, width, font_size),
+                           centred(px - off * nx, py - off * ny, width, font_size)};
+  return place_text(grid, places, width, font_size);
+}
+
+std::string_view letter_text(const NameAt& letter) { return letter.what == 0 ? "A" : "B"; }
+
+std::string chainage_text(const NameAt& chainage, RoundLength interval, std::string_view unit) {
+  return length_text(interval.times(chainage.what), unit);
+}
+
+Ext label_reach(IdList ids, Ext radius) {
+  Ext widest = 0;
+  for (std::size_t i = 0; i < ids.ends.size(); ++i) {
+    widest = std::max(widest, text_width(ids[i], kLabelFontSize));
+  }
+  const Box box = text_box({0, 0}, widest, kLabelFontSize);
+  return radius + kLabelGap + (box.right - box.left) + 1;  // a unit for rounding
+}
+
+Annotations place_texts(const View& view, const Plan& plan, IdList ids, RoundLength interval,
+                        Ext radius, std::string_view unit) {
+  OccupancyGrid grid(page_cells(view.width), page_cells(view.height));
+  occupy_plan(grid, view, plan, interval, radius);
+  Annotations result;
+  result.letters = place_letters(grid, view, plan.lines);
+  result.chainages = place_chainages(grid, view, plan.lines, interval, unit);
+  result.stations = place_station_texts(grid, view, plan.alignments, interval);
+  place_labels(grid, view, plan, ids, radius, result);
   return result;
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/sketch_plan.h"
 #include "formats/sketch_text.h"
 #include "formats/sketch_view.h"
 #include "geometry/extended.h"
@@ -76,8 +77,19 @@ std::optional<TextAt> place_label(OccupancyGrid& grid, Ext cx, Ext cy, Ext radiu
                                   Ext away_y, Ext width, Ext font_size);
 
 // Of `places`, the first whose box is free, else the first; occupied either way. For the
-// texts that name the base lines, which are drawn whatever lies under them.
+// texts that name the base lines and alignments, which are drawn whatever lies under them.
 TextAt place_text(OccupancyGrid& grid, std::span<const TextAt> places, Ext width, Ext font_size);
+
+// How far a line's cells reach from its middle (a base line's or an alignment's): half its
+// stroke and a half unit of room. A text's box kClearOfLine off, with a unit for the cells
+// and a diagonal's half more, meets none of them.
+inline constexpr Ext kLineReach = 1.5L;
+inline constexpr Ext kClearOfLine = kLineReach + 3;
+
+// A text of `width` beside the page point (px, py), its box clear of it by `gap` along the
+// unit normal (nx, ny): on that side first and on the other if that has no room (place_text).
+TextAt place_beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap, Ext width,
+                    Ext font_size);
 
 // The texts of the plan and their fonts: a point's id, a base line's A and B (bold), the
 // chainage of a major tick.
@@ -95,7 +107,20 @@ struct NameAt {
   int what = 0;
 };
 std::string_view letter_text(const NameAt& letter);
-std::string chainage_text(const NameAt& chainage, RoundLength interval);
+std::string chainage_text(const NameAt& chainage, RoundLength interval, std::string_view unit);
+
+// A text that names a station of an alignment, and where it is drawn. There are a few for
+// each alignment and equation, so each keeps its own text.
+struct StationText {
+  float x = 0;
+  float baseline = 0;
+  std::string text;  // as it is drawn, safe XML
+};
+struct StationTexts {
+  std::vector<StationText> ends;       // the stations at each alignment's start and end
+  std::vector<StationText> chainages;  // at its major ticks
+  std::vector<StationText> equations;  // "back = ahead" at each station equation
+};
 
 // Where a point's label is drawn, in whole units (exact in a float); x is NaN for a label
 // left out. Small, so that 100,000 of them take 800 KB.
@@ -108,6 +133,7 @@ struct LabelAt {
 struct Annotations {
   std::vector<NameAt> letters;    // A and B of each base line
   std::vector<NameAt> chainages;  // at the major ticks
+  StationTexts stations;          // of the alignments
   std::vector<LabelAt> labels;    // one for each point, in the book's order
   std::size_t left_out = 0;       // labels with no room
 };
@@ -118,14 +144,15 @@ Ext label_reach(IdList ids, Ext radius);
 
 // Every text of the plan placed on the page of `view`. First what texts must keep off is
 // marked: the header and footer, each base line with its dashed extensions and its ticks,
-// every marker (of `radius`). Then the texts that name the base lines, which are always
-// drawn: the letters beside their own ends, inside the line and to its left if there is
-// room, else to its right; the chainages beyond their major ticks, to the left or the
-// right likewise. Last each point's label, in the book's order, where place_label finds
-// room, away from its base line; a label with none is left out.
-Annotations place_texts(const View& view, const std::vector<PlanLine>& lines,
-                        const std::deque<PlanPoint>& points, IdList ids, RoundLength interval,
-                        Ext radius);
+// each alignment with its ticks and equation bars, every marker (of `radius`). Then the
+// texts that name the base lines, which are always drawn: the letters beside their own
+// ends, inside the line and to its left if there is room, else to its right; the chainages
+// (in `unit`, see length_text) beyond their major ticks, to the left or the right
+// likewise; then the alignments' stations (sketch_stations.h). Last each point's label, in
+// the book's order, where place_label finds room, away from its foot; a label with none is
+// left out.
+Annotations place_texts(const View& view, const Plan& plan, IdList ids, RoundLength interval,
+                        Ext radius, std::string_view unit);
 
 }  // namespace offset_survey::formats
 

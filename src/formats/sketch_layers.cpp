@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "formats/sketch_stations.h"
+
 namespace offset_survey::formats {
 
 namespace {
@@ -15,41 +17,48 @@ constexpr Ext kScaleBarMost = 200;
 // Feet drawn by one path element: one path for a whole large book would be a single
 // attribute value larger than XML parsers accept by default (10 MB in libxml2).
 constexpr std::size_t kFeetPerPath = 1000;
-// The legend's rows.
-constexpr Ext kLegendFontSize = 11;
-constexpr Ext kLegendRow = 15;
-constexpr Ext kLegendIndent = 14;  // the text after its marker
-constexpr std::string_view kLegendHeading = "base lines: first point, A (x, y), B (x, y)";
-
 constexpr Ext kTextBackingOpacity = 0.8L;
 
-// Texts that name the base lines, each on a light box so that it reads over markers and
-// lines, the box as text_box reckons it.
-template <class TextOf>
-void named_texts(SvgWriter& svg, const std::vector<NameAt>& texts, std::string_view kind,
+// Texts that name the base lines and alignments, each on a light box so that it reads over
+// markers and lines, the box as text_box reckons it.
+template <class Text, class TextOf>
+void named_texts(SvgWriter& svg, const std::vector<Text>& texts, std::string_view kind,
                  Ext font_size, std::string_view font, const TextOf& text_of) {
   if (texts.empty()) return;
   svg << "<g fill=\"#ffffff\" fill-opacity=\"" << kTextBackingOpacity << "\">\n";
-  for (const NameAt& text : texts) {
+  for (const Text& text : texts) {
     const Box box = text_box({text.x, text.baseline}, text_of(text).second, font_size);
     svg << "<rect x=\"" << box.left << "\" y=\"" << box.top << "\" width=\"" << box.right - box.left
         << "\" height=\"" << box.bottom - box.top << "\"/>\n";
   }
   svg << "</g>\n<g font-family=\"sans-serif\" " << font << " fill=\"#333333\">\n";
-  for (const NameAt& text : texts) {
+  for (const Text& text : texts) {
     svg << "<text class=\"" << kind << "\" x=\"" << static_cast<Ext>(text.x) << "\" y=\""
         << static_cast<Ext>(text.baseline) << "\">" << text_of(text).first << "</text>\n";
   }
   svg << "</g>\n";
 }
 
-std::size_t legend_rows(std::size_t lines) {
-  if (lines == 0) return 0;
-  return 1 + std::min(lines, kLegendEntries) + (lines > kLegendEntries ? 1 : 0);
+// A line across an alignment at `at`, `reach` to each side, as path data.
+void across(SvgWriter& svg, const AlongPage& at, Ext reach) {
+  svg << 'M' << at.sx - reach * at.nx << ' ' << at.sy - reach * at.ny << 'L'
+      << at.sx + reach * at.nx << ' ' << at.sy + reach * at.ny;
 }
 
-std::string more_text(std::size_t lines) {
-  return "and " + std::to_string(lines - kLegendEntries) + " more";
+// `path` as path elements with `attributes`, each of at most kCommandsPerPath commands and
+// each after the first from where the one before ended.
+void path_pieces(SvgWriter& svg, const std::vector<PathCommand>& path,
+                 std::string_view attributes) {
+  const std::span<const PathCommand> all(path);
+  for (std::size_t begin = 0; begin < all.size(); begin += kCommandsPerPath) {
+    svg << "<path " << attributes << " d=\"";
+    if (begin > 0) {
+      const PathCommand from{PathCommand::Kind::move, all[begin - 1].x, all[begin - 1].y};
+      write_path(svg, {&from, 1});
+    }
+    write_path(svg, all.subspan(begin, std::min(kCommandsPerPath, all.size() - begin)));
+    svg << "\"/>\n";
+  }
 }
 
 }  // namespace
@@ -62,25 +71,6 @@ SvgWriter& SvgWriter::operator<<(Ext value) {
       std::to_chars(text.data(), text.data() + text.size(), shown, std::chars_format::fixed, 2);
   out_.put(std::string_view(text.data(), static_cast<std::size_t>(result.ptr - text.data())));
   return *this;
-}
-
-std::string legend_text(const LegendEntry& entry) {
-  return entry.id + ": A (" + coordinate_text(entry.xA) + ", " + coordinate_text(entry.yA) +
-         "), B (" + coordinate_text(entry.xB) + ", " + coordinate_text(entry.yB) + ")";
-}
-
-Ext legend_width(const std::vector<LegendEntry>& entries, std::size_t lines) {
-  if (lines == 0) return 0;
-  Ext widest = text_width(kLegendHeading, kLegendFontSize);
-  for (const LegendEntry& entry : entries) {
-    widest = std::max(widest, kLegendIndent + text_width(legend_text(entry), kLegendFontSize));
-  }
-  return 16 + widest + 16;
-}
-
-Ext legend_height(std::size_t lines) {
-  const std::size_t rows = legend_rows(lines);
-  return rows == 0 ? 0 : static_cast<Ext>(rows) * kLegendRow + 4;
 }
 
 void draw_header(SvgWriter& svg, const View& view, std::string_view title,
@@ -107,15 +97,13 @@ void draw_north_arrow(SvgWriter& svg, const View& view) {
       << " 54Z\"/>\n</g>\n";
 }
 
-void draw_perpendiculars(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
-                         const std::deque<PlanPoint>& points) {
+void draw_perpendiculars(SvgWriter& svg, const View& view, const Plan& plan) {
   std::size_t in_path = 0;
   svg << "<g fill=\"none\" stroke=\"#999999\" stroke-width=\"0.6\">\n";
-  for (const PlanPoint& p : points) {
-    const PlanLine& line = lines[p.line];
+  for (const PlanPoint& p : plan.points) {
     Ext x = 0;
     Ext y = 0;
-    along(line, foot_t(line, p.x, p.y), x, y);
+    plan.foot_of(p, x, y);
     svg << (in_path == 0 ? "<path d=\"" : "") << 'M' << view.sx(y) << ' ' << view.sy(x) << 'L'
         << view.sx(p.y) << ' ' << view.sy(p.x);
     if (++in_path == kFeetPerPath) {
@@ -127,13 +115,12 @@ void draw_perpendiculars(SvgWriter& svg, const View& view, const std::vector<Pla
   svg << "</g>\n";
 }
 
-void draw_markers(SvgWriter& svg, const View& view, std::size_t lines,
-                  const std::deque<PlanPoint>& points, std::string_view radius) {
+void draw_markers(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius) {
   constexpr std::size_t kColours = std::size(kBaseLineColours);
-  for (std::size_t colour = 0; colour < std::min(kColours, lines); ++colour) {
+  for (std::size_t colour = 0; colour < std::min(kColours, plan.tracks()); ++colour) {
     svg << "<g fill=\"" << kBaseLineColours[colour] << "\">\n";
-    for (const PlanPoint& p : points) {
-      if (p.line % kColours != colour) continue;
+    for (const PlanPoint& p : plan.points) {
+      if (plan.colour_of(p) % kColours != colour) continue;
       svg << "<circle cx=\"" << view.sx(p.y) << "\" cy=\"" << view.sy(p.x) << "\" r=\"" << radius
           << "\"/>\n";
     }
@@ -177,6 +164,36 @@ void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLin
   svg << "</g>\n";
 }
 
+void write_path(SvgWriter& svg, std::span<const PathCommand> path) {
+  for (const PathCommand& command : path) {
+    switch (command.kind) {
+      case PathCommand::Kind::move: svg << 'M'; break;
+      case PathCommand::Kind::line: svg << 'L'; break;
+      case PathCommand::Kind::arc:
+        svg << 'A' << command.radius << ' ' << command.radius << " 0 "
+            << (command.large ? "1 " : "0 ") << (command.sweep ? "1 " : "0 ");
+        break;
+    }
+    svg << command.x << ' ' << command.y;
+  }
+}
+
+void draw_alignments(SvgWriter& svg, const View& view,
+                     const std::vector<PlanAlignment>& alignments) {
+  if (alignments.empty()) return;
+  CurveDetail detail{view.scale};
+  detail.share = curve_share(alignments, detail);
+  // Each alignment's band and line together, so that its path, which may be long, is made
+  // once and not kept.
+  svg << "<g fill=\"none\">\n";
+  for (const PlanAlignment& alignment : alignments) {
+    const std::vector<PathCommand> path = alignment_path(view, alignment, detail);
+    path_pieces(svg, path, "stroke=\"#ffffff\" stroke-opacity=\"0.5\" stroke-width=\"3.5\"");
+    path_pieces(svg, path, "class=\"alignment\" stroke=\"#333333\" stroke-width=\"1.5\"");
+  }
+  svg << "</g>\n";
+}
+
 void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
                 RoundLength interval) {
   svg << "<g fill=\"none\" stroke=\"#333333\">\n";
@@ -196,6 +213,29 @@ void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& l
   svg << "</g>\n";
 }
 
+void draw_station_ticks(SvgWriter& svg, const View& view,
+                        const std::vector<PlanAlignment>& alignments, RoundLength interval) {
+  if (alignments.empty()) return;
+  svg << "<g fill=\"none\" stroke=\"#333333\">\n";
+  for (const PlanAlignment& alignment : alignments) {
+    const std::vector<StationTick> all = station_ticks(view, alignment, interval);
+    if (!all.empty()) {
+      svg << "<path d=\"";
+      for (const StationTick& tick : all) {
+        across(svg, tick.at, tick.major ? kMajorTickReach : kTickReach);
+      }
+      svg << "\"/>\n";
+    }
+    if (alignment.equations.empty()) continue;
+    svg << "<path class=\"equation\" stroke-width=\"" << kEquationBarWidth << "\" d=\"";
+    for (const Ext distance : alignment.equations) {
+      across(svg, along_page(view, alignment, distance), kEquationReach);
+    }
+    svg << "\"/>\n";
+  }
+  svg << "</g>\n";
+}
+
 void draw_letters(SvgWriter& svg, const std::vector<NameAt>& letters) {
   named_texts(svg, letters, "end", kLetterFontSize, "font-size=\"12\" font-weight=\"bold\"",
               [](const NameAt& letter) {
@@ -203,13 +243,24 @@ void draw_letters(SvgWriter& svg, const std::vector<NameAt>& letters) {
               });
 }
 
-void draw_chainages(SvgWriter& svg, const std::vector<NameAt>& chainages, RoundLength interval) {
+void draw_chainages(SvgWriter& svg, const std::vector<NameAt>& chainages, RoundLength interval,
+                    std::string_view unit) {
   named_texts(svg, chainages, "chainage", kChainageFontSize, "font-size=\"10\"",
               [&](const NameAt& chainage) {
-                std::string text = chainage_text(chainage, interval);
+                std::string text = chainage_text(chainage, interval, unit);
                 const Ext width = text_width(text, kChainageFontSize);
                 return std::pair{std::move(text), width};
               });
+}
+
+void draw_station_texts(SvgWriter& svg, const StationTexts& texts) {
+  const auto text_of = [](const StationText& text) {
+    return std::pair{std::string_view(text.text), text_width(text.text, kStationFontSize)};
+  };
+  constexpr std::string_view kFont = "font-size=\"10\"";
+  named_texts(svg, texts.ends, "end", kStationFontSize, kFont, text_of);
+  named_texts(svg, texts.equations, "equation", kStationFontSize, kFont, text_of);
+  named_texts(svg, texts.chainages, "chainage", kStationFontSize, kFont, text_of);
 }
 
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids) {
@@ -222,7 +273,7 @@ void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids)
   svg << "</g>\n";
 }
 
-void draw_scale_bar(SvgWriter& svg, const View& view) {
+void draw_scale_bar(SvgWriter& svg, const View& view, std::string_view unit) {
   // Bottom left: a round length, its first half filled.
   const RoundLength bar = round_down(kScaleBarMost / view.scale);
   const Ext bar_width = bar.value() * view.scale;
@@ -236,29 +287,8 @@ void draw_scale_bar(SvgWriter& svg, const View& view) {
       << "<g font-family=\"sans-serif\" font-size=\"11\" fill=\"#000000\" stroke=\"none\">\n"
       << "<text x=\"" << bar_x << "\" y=\"" << bar_y + 18 << "\">0</text>\n"
       << "<text x=\"" << bar_x + bar_width << "\" y=\"" << bar_y + 18
-      << "\" text-anchor=\"middle\">" << length_text(bar) << "</text>\n"
+      << "\" text-anchor=\"middle\">" << length_text(bar, unit) << "</text>\n"
       << "</g>\n</g>\n";
-}
-
-void draw_legend(SvgWriter& svg, const View& view, const std::vector<LegendEntry>& entries,
-                 std::size_t lines) {
-  if (lines == 0) return;
-  constexpr std::size_t kColours = std::size(kBaseLineColours);
-  svg << "<g id=\"legend\" transform=\"translate(16 " << view.plan_bottom + kFooter
-      << ")\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#000000\">\n"
-      << "<text x=\"0\" y=\"11\">" << kLegendHeading << "</text>\n";
-  Ext row = kLegendRow;
-  for (std::size_t i = 0; i < entries.size(); ++i, row += kLegendRow) {
-    svg << "<circle cx=\"4.5\" cy=\"" << row + 7 << "\" r=\"3.5\" fill=\""
-        << kBaseLineColours[i % kColours] << "\"/>\n"
-        << "<text x=\"" << kLegendIndent << "\" y=\"" << row + 11 << "\">"
-        << legend_text(entries[i]) << "</text>\n";
-  }
-  if (lines > kLegendEntries) {
-    svg << "<text x=\"" << kLegendIndent << "\" y=\"" << row + 11 << "\">" << more_text(lines)
-        << "</text>\n";
-  }
-  svg << "</g>\n";
 }
 
 }  // namespace offset_survey::formats

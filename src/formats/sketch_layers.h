@@ -1,17 +1,21 @@
 // The sketch's picture, one SVG group for each layer, written in the order they are drawn:
-// header, north arrow, perpendiculars, markers, base lines, ticks, letters, chainages,
-// labels, scale bar, legend. Each writes only what its arguments hold; where things lie is
-// the view's and the placed texts' (sketch_view.h, sketch_labels.h).
+// header, north arrow, perpendiculars, markers, base lines, alignments, ticks, the
+// alignments' ticks and equation bars, letters, chainages, the alignments' stations, labels,
+// scale bar, and the legend (sketch_legend.h). Each writes only what its arguments hold; where
+// things lie is the view's, the alignments' and the placed texts' (sketch_view.h,
+// sketch_alignment.h, sketch_labels.h).
 #ifndef OFFSET_SURVEY_FORMATS_SKETCH_LAYERS_H
 #define OFFSET_SURVEY_FORMATS_SKETCH_LAYERS_H
 
 #include <cstddef>
-#include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formats/sketch_alignment.h"
 #include "formats/sketch_labels.h"
+#include "formats/sketch_plan.h"
 #include "formats/sketch_text.h"
 #include "formats/sketch_view.h"
 #include "geometry/extended.h"
@@ -19,8 +23,8 @@
 
 namespace offset_survey::formats {
 
-// The marker colours, one for each base line in the order they first appear, then again
-// from the first.
+// The marker colours, one for each base line and alignment in the order of their colour
+// indices (sketch_plan.h), then again from the first.
 inline constexpr const char* kBaseLineColours[] = {"#d62728", "#1f77b4", "#2ca02c",
                                                    "#9467bd", "#ff7f0e", "#8c564b"};
 inline constexpr const char* kNorthArrowColour = "#0b3d2e";
@@ -49,43 +53,39 @@ class SvgWriter {
   io::BufferedWriter& out_;
 };
 
-// One base line in the legend: the id of the first point on it and its A and B.
-struct LegendEntry {
-  std::string id;  // as xml_text writes it
-  double xA, yA, xB, yB;
-};
-// The legend's entries up to this many, then "and N more".
-inline constexpr std::size_t kLegendEntries = 12;
-
-// The texts of the legend, as xml_text writes them, and the room they take below the scale
-// bar; the page is made wide enough for them.
-std::string legend_text(const LegendEntry& entry);
-Ext legend_width(const std::vector<LegendEntry>& entries, std::size_t lines);
-Ext legend_height(std::size_t lines);
-
 // The opening of the document, the page and the title with `subtitle` below it.
 void draw_header(SvgWriter& svg, const View& view, std::string_view title,
                  std::string_view subtitle);
 void draw_north_arrow(SvgWriter& svg, const View& view);
-// From each point's foot on AB to the point.
-void draw_perpendiculars(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
-                         const std::deque<PlanPoint>& points);
-// The markers, one group for each colour of base line.
-void draw_markers(SvgWriter& svg, const View& view, std::size_t lines,
-                  const std::deque<PlanPoint>& points, std::string_view radius);
+// From each point's foot, on its base line or alignment, to the point.
+void draw_perpendiculars(SvgWriter& svg, const View& view, const Plan& plan);
+// The markers, one group for each colour of base line and alignment.
+void draw_markers(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius);
 // AB solid, its extension to the feet beyond A or B dashed.
 void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines);
+// The path data of `path`: "M x y", "L x y", "A r r 0 large sweep x y".
+void write_path(SvgWriter& svg, std::span<const PathCommand> path);
+// Each alignment as one path of class "alignment" (more for one of over kCommandsPerPath
+// commands), over a light band as a base line is.
+inline constexpr std::size_t kCommandsPerPath = 100'000;
+void draw_alignments(SvgWriter& svg, const View& view,
+                     const std::vector<PlanAlignment>& alignments);
 void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
                 RoundLength interval);
+// The alignments' ticks, and their equations' bars as paths of class "equation".
+void draw_station_ticks(SvgWriter& svg, const View& view,
+                        const std::vector<PlanAlignment>& alignments, RoundLength interval);
 // The letters, class "end", and the chainages, class "chainage", each on a light box.
 void draw_letters(SvgWriter& svg, const std::vector<NameAt>& letters);
-void draw_chainages(SvgWriter& svg, const std::vector<NameAt>& chainages, RoundLength interval);
+void draw_chainages(SvgWriter& svg, const std::vector<NameAt>& chainages, RoundLength interval,
+                    std::string_view unit);
+// The alignments' ends, class "end", chainages, class "chainage", and equations, class
+// "equation", each on a light box.
+void draw_station_texts(SvgWriter& svg, const StationTexts& texts);
 // Each placed label, class "label", its x and y the start of its baseline.
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids);
-void draw_scale_bar(SvgWriter& svg, const View& view);
-// Below the scale bar: each entry's marker and text, then "and N more" of `lines`.
-void draw_legend(SvgWriter& svg, const View& view, const std::vector<LegendEntry>& entries,
-                 std::size_t lines);
+// Its length in `unit` (length_text).
+void draw_scale_bar(SvgWriter& svg, const View& view, std::string_view unit);
 
 }  // namespace offset_survey::formats
 

@@ -177,34 +177,78 @@ RoundLength round_down(Ext most) {
   return {1, exponent};
 }
 
-std::string length_text(RoundLength length) {
-  if (length.digits <= 0) return "0 m";
+namespace {
+
+// digits·10^exponent (digits > 0, without trailing zeros) as a short number: plain while it
+// needs at most `whole_digits` digits before the point and six after, else d.ddd×10ⁿ.
+std::string round_number(std::int64_t digits, int exponent, int whole_digits) {
+  const std::string text = decimal(digits);
+  const int count = static_cast<int>(text.size());
+  if (exponent >= 0 && count + exponent <= whole_digits) {
+    return text + std::string(static_cast<std::size_t>(exponent), '0');
+  }
+  const int before = count + exponent;  // digits before the point
+  if (exponent < 0 && exponent >= -6 && before <= whole_digits) {
+    const std::string whole = before > 0 ? text.substr(0, static_cast<std::size_t>(before)) : "0";
+    const std::string zeros(static_cast<std::size_t>(std::max(0, -before)), '0');
+    const std::string fraction = text.substr(static_cast<std::size_t>(std::max(0, before)));
+    return whole + '.' + zeros + fraction;
+  }
+  const std::string mantissa = count == 1 ? text : text.substr(0, 1) + '.' + text.substr(1);
+  return mantissa + "\xC3\x97" + power_of_ten(count - 1 + exponent);
+}
+
+// The length without its trailing zeros, which go into its exponent.
+RoundLength without_trailing_zeros(RoundLength length) {
   while (length.digits % 10 == 0) {
     length.digits /= 10;
     ++length.exponent;
   }
-  const std::string digits = decimal(length.digits);
-  const int count = static_cast<int>(digits.size());
-  int exponent = length.exponent;
+  return length;
+}
+
+constexpr int kLengthWholeDigits = 6;
+constexpr int kStationWholeDigits = 9;
+
+}  // namespace
+
+std::string length_text(RoundLength length, std::string_view unit) {
+  const bool metres = unit.empty() || unit == "m";
+  const std::string other = " " + std::string(unit);
+  if (length.digits <= 0) return metres ? "0 m" : "0" + other;
+  length = without_trailing_zeros(length);
+  if (!metres) return round_number(length.digits, length.exponent, kLengthWholeDigits) + other;
   // The place of the leading digit: 0 for units, 3 for thousands.
-  const int order = count - 1 + exponent;
-  std::string_view unit = " m";
+  const int order = static_cast<int>(decimal(length.digits).size()) - 1 + length.exponent;
   if (order >= 3) {
-    unit = " km";
-    exponent -= 3;
+    return round_number(length.digits, length.exponent - 3, kLengthWholeDigits) + " km";
   }
-  if (exponent >= 0 && count + exponent <= 6) {
-    return digits + std::string(static_cast<std::size_t>(exponent), '0') + std::string(unit);
+  return round_number(length.digits, length.exponent, kLengthWholeDigits) + " m";
+}
+
+std::string station_text(RoundLength station) {
+  if (station.digits == 0) return "0";
+  const std::string sign = station.digits < 0 ? "-" : "";
+  // A tick's station is its interval's digits (1, 2 or 5) times a count far below 2^62.
+  station.digits = station.digits < 0 ? -station.digits : station.digits;
+  station = without_trailing_zeros(station);
+  return sign + round_number(station.digits, station.exponent, kStationWholeDigits);
+}
+
+int station_decimals(RoundLength interval) { return std::max(2, 1 - interval.exponent); }
+
+std::string station_text(Ext station, int decimals) {
+  constexpr int kMostDecimals = 7;
+  const auto value = static_cast<double>(station);
+  if (!(std::fabs(value) < 1e9) || decimals > kMostDecimals) return coordinate_text(value);
+  std::array<char, 32> text{};  // at most 9 digits, the point, 7 decimals and a sign
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                    std::chars_format::fixed, decimals);
+  std::string written(text.data(), result.ptr);
+  if (written.front() == '-' && written.find_first_not_of("-0.") == std::string::npos) {
+    written.erase(0, 1);
   }
-  if (exponent < 0 && exponent >= -6) {
-    const int before = count + exponent;  // digits before the point
-    const std::string whole = before > 0 ? digits.substr(0, static_cast<std::size_t>(before)) : "0";
-    const std::string zeros(static_cast<std::size_t>(std::max(0, -before)), '0');
-    const std::string fraction = digits.substr(static_cast<std::size_t>(std::max(0, before)));
-    return whole + '.' + zeros + fraction + std::string(unit);
-  }
-  const std::string mantissa = count == 1 ? digits : digits.substr(0, 1) + '.' + digits.substr(1);
-  return mantissa + "\xC3\x97" + power_of_ten(order - (unit == " km" ? 3 : 0)) + std::string(unit);
+  return written;
 }
 
 std::string coordinate_text(double value) {

@@ -37,11 +37,27 @@ RoundLength round_up(Ext least);
 // 171.4 -> {1, 2}.
 RoundLength round_down(Ext most);
 
-// A length as the picture writes it, short at any magnitude and with its unit: metres below
-// 1 km and kilometres from there; a number that would need more than six digits before the
-// point or beyond it as a power of ten.
-// {25, 1} -> "250 m", {15, 2} -> "1.5 km", {5, -4} -> "0.0005 m", {1, 299} -> "1×10²⁹⁶ km"
-std::string length_text(RoundLength length);
+// A length as the picture writes it, short at any magnitude and with its unit: for metres
+// (`unit` empty or "m") metres below 1 km and kilometres from there; in any other unit
+// (its name as xml_text writes it) that unit throughout. A number that would need more than
+// six digits before the point or beyond it is written with a power of ten.
+// {25, 1} -> "250 m", {15, 2} -> "1.5 km", {5, -4} -> "0.0005 m", {1, 299} -> "1×10²⁹⁶ km",
+// {15, 2} in "ft" -> "1500 ft"
+std::string length_text(RoundLength length, std::string_view unit = {});
+
+// A round station (a tick's), exact and without a unit, as a station is a name of a place
+// along an alignment, not a length: plain up to nine digits before the point and six after,
+// else with a power of ten. {12, 2} -> "1200", {-5, 1} -> "-50", {25, -1} -> "2.5"
+std::string station_text(RoundLength station);
+
+// Any other station (an alignment's ends, the two sides of an equation) with `decimals`
+// digits after the point; from 1e9 on, not finite, or with more than seven decimals, in its
+// shortest text that reads back as the same double. A value that rounds to zero has no sign.
+// (1120, 2) -> "1120.00", (-0.001, 2) -> "0.00", (1e300, 2) -> "1e+300"
+std::string station_text(Ext station, int decimals);
+// The decimals of the stations of a plan whose ticks stand every `interval`: two, or one
+// more than the interval's own where it has more. {5, 1} -> 2, {1, -3} -> 4
+int station_decimals(RoundLength interval);
 
 // A coordinate from the book in its shortest text that reads back as the same double:
 // 1000 -> "1000", 1076.02 -> "1076.02", 1e300 -> "1e+300".

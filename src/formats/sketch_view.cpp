@@ -12,20 +12,6 @@ namespace {
 constexpr Ext kPlotSize = 800;
 constexpr Ext kMinWidth = 480;
 
-struct Extent {
-  Ext x_min = std::numeric_limits<Ext>::infinity();
-  Ext x_max = -std::numeric_limits<Ext>::infinity();
-  Ext y_min = std::numeric_limits<Ext>::infinity();
-  Ext y_max = -std::numeric_limits<Ext>::infinity();
-
-  void include(Ext x, Ext y) {
-    x_min = std::min(x_min, x);
-    x_max = std::max(x_max, x);
-    y_min = std::min(y_min, y);
-    y_max = std::max(y_max, y);
-  }
-};
-
 }  // namespace
 
 void along(const PlanLine& line, Ext t, Ext& x, Ext& y) {
@@ -44,8 +30,8 @@ Ext plan_length(const PlanLine& line) {
 }
 
 View fit_view(const std::vector<PlanLine>& lines, const std::deque<PlanPoint>& points,
-              const PageRoom& room) {
-  Extent extent;
+              const PlanExtent& more, const PageRoom& room) {
+  PlanExtent extent;
   for (const PlanLine& line : lines) {
     Ext x = 0;
     Ext y = 0;
@@ -55,9 +41,10 @@ View fit_view(const std::vector<PlanLine>& lines, const std::deque<PlanPoint>& p
     extent.include(x, y);
   }
   for (const PlanPoint& p : points) extent.include(p.x, p.y);
+  extent.include(more);
 
   View view;
-  const bool empty = lines.empty();
+  const bool empty = extent.empty();
   const Ext longest =
       empty ? 0 : std::max(extent.x_max - extent.x_min, extent.y_max - extent.y_min);
   view.scale = longest > 0 ? kPlotSize / longest : 1;

@@ -12,10 +12,12 @@
 #ifndef OFFSET_SURVEY_FORMATS_SKETCH_VIEW_H
 #define OFFSET_SURVEY_FORMATS_SKETCH_VIEW_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -33,9 +35,41 @@ struct PlanLine {
   Ext t_max = 1;
 };
 
+// A point's foot, where it is measured from an alignment: given, as only the alignment's
+// own arithmetic can find it.
+struct PlanFoot {
+  double x, y;
+};
+
+// The `foot` of a point measured from a base line: its foot is found on the line when it
+// is drawn, so that such a point takes no more room than its coordinates and two indices.
+inline constexpr std::uint32_t kOnBaseLine = 0xFFFF'FFFF;
+
 struct PlanPoint {
   double x, y;
-  std::uint32_t line;  // its index in the plan's lines
+  std::uint32_t line;                // its index in the plan's lines, or in its alignments
+  std::uint32_t foot = kOnBaseLine;  // for a point off an alignment, its foot's index
+};
+
+// The least box that holds what is included; empty (min above max) before anything is.
+struct PlanExtent {
+  Ext x_min = std::numeric_limits<Ext>::infinity();
+  Ext x_max = -std::numeric_limits<Ext>::infinity();
+  Ext y_min = std::numeric_limits<Ext>::infinity();
+  Ext y_max = -std::numeric_limits<Ext>::infinity();
+
+  void include(Ext x, Ext y) {
+    x_min = std::min(x_min, x);
+    x_max = std::max(x_max, x);
+    y_min = std::min(y_min, y);
+    y_max = std::max(y_max, y);
+  }
+  void include(const PlanExtent& other) {
+    if (other.empty()) return;
+    include(other.x_min, other.y_min);
+    include(other.x_max, other.y_max);
+  }
+  bool empty() const { return !(x_min <= x_max); }
 };
 
 // The ids of the points, one after the other; point i's ends at ends[i].
@@ -77,9 +111,10 @@ struct PageRoom {
 };
 
 // The view of a plan: the base lines from their first foot to their last, A and B
-// included, and the points, the larger extent 800 units long, on a page with `room`.
+// included, the points, and `more` (the alignments and the feet on them), the larger
+// extent 800 units long, on a page with `room`.
 View fit_view(const std::vector<PlanLine>& lines, const std::deque<PlanPoint>& points,
-              const PageRoom& room);
+              const PlanExtent& more, const PageRoom& room);
 
 // The point at t on a line's AB, in plan coordinates.
 void along(const PlanLine& line, Ext t, Ext& x, Ext& y);

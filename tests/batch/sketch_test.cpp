@@ -22,72 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "batch/sketch_tools.h"
 #include "cli/program_run.h"
 #include "formats/sketch_labels.h"
 #include "formats/sketch_text.h"
-
-#if OFFSET_SURVEY_HAVE_PNG
-#include <png.h>
-#endif
 
 namespace offset_survey::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of the test's own, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string name = (fs::temp_directory_path() / "sketch-test-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = name;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(file.good()) << path;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-// A program on PATH, or empty.
-std::string find_tool(std::string_view name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    const fs::path candidate = fs::path(folder) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return {};
-}
-
-ProgramRun run_tool(const std::string& binary, std::vector<std::string> arguments) {
-  RunOptions options;
-  options.binary = binary;
-  options.arguments = std::move(arguments);
-  options.time_limit = std::chrono::seconds(120);
-  return run_program(options);
-}
 
 ProgramRun run_batch(std::vector<std::string> arguments, std::string input = {}) {
   RunOptions options;
@@ -98,28 +41,6 @@ ProgramRun run_batch(std::vector<std::string> arguments, std::string input = {})
   return run_program(options);
 }
 
-// Without the tool a developer's plain build skips the test; a build that asks for every
-// test (the presets, CI) fails it instead, so that no run there passes with it left out.
-#if OFFSET_SURVEY_TESTS_MAY_SKIP
-#define SKIP_OR_FAIL GTEST_SKIP
-#else
-#define SKIP_OR_FAIL FAIL
-#endif
-
-#define REQUIRE_TOOL(variable, name, package)                                \
-  const std::string variable = find_tool(name);                              \
-  if ((variable).empty()) {                                                  \
-    SKIP_OR_FAIL() << name " is not installed (Debian package " package ")"; \
-  }
-
-// For EXPECT_TRUE: xmllint reads the file as well-formed XML without a word.
-::testing::AssertionResult parses(const std::string& xmllint, const std::string& path) {
-  const ProgramRun run = run_tool(xmllint, {"--noout", path});
-  if (run.status == 0 && run.err.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "xmllint --noout " << path << ": status " << run.status << ": " << run.err;
-}
-
 std::size_t occurrences(std::string_view text, std::string_view part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
@@ -128,37 +49,9 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   return count;
 }
 
-using Rgb = std::array<std::uint8_t, 3>;
-constexpr Rgb kFirstMarker{0xd6, 0x27, 0x28};
 constexpr Rgb kNorthArrow{0x0b, 0x3d, 0x2e};
 
-struct Image {
-  std::size_t width = 0;
-  std::size_t height = 0;
-  std::vector<std::uint8_t> rgb;
-  bool is(std::size_t column, std::size_t row, const Rgb& colour) const {
-    const std::uint8_t* pixel = &rgb[(row * width + column) * 3];
-    return pixel[0] == colour[0] && pixel[1] == colour[1] && pixel[2] == colour[2];
-  }
-};
-
 #if OFFSET_SURVEY_HAVE_PNG
-// An SVG file as rsvg-convert renders it.
-void render_file(const std::string& rsvg, const std::string& svg_path, Image& image) {
-  const std::string png_path = svg_path + ".png";
-  const ProgramRun rendered = run_tool(rsvg, {"-f", "png", "-o", png_path, svg_path});
-  ASSERT_EQ(rendered.status, 0) << rendered.err;
-
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&png, png_path.c_str()), 0) << png.message;
-  png.format = PNG_FORMAT_RGB;
-  image.width = png.width;
-  image.height = png.height;
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  ASSERT_NE(png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr), 0) << png.message;
-}
-
 // The sketch of `book` (with `arguments`) as rsvg-convert renders it, and its SVG text.
 void render(const std::string& rsvg, const std::vector<std::string>& arguments,
             const std::string& book, Image& image, std::string* svg = nullptr) {

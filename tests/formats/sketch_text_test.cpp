@@ -136,5 +136,88 @@ TEST(LengthText, IsShortAndNamesItsUnitAtAnyMagnitude) {
   }
 }
 
+// In a unit other than the metre the number keeps that unit at every size: a plan in feet
+// must not say "1.5 km" of 1500 ft. "m" is the metre, as no unit is.
+TEST(LengthText, KeepsAnyOtherUnitThroughout) {
+  struct Case {
+    RoundLength length;
+    const char* unit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{15, 2}, "ft", "1500 ft"},
+      {{5, 1}, "US ft", "50 US ft"},
+      {{1, 5}, "mm", "100000 mm"},
+      {{1, 6},
+       "mm",
+       "1\xC3\x97"
+       "10\xE2\x81\xB6 mm"},  // 1×10⁶ mm
+      {{25, -1}, "km", "2.5 km"},
+      {{5, -4}, "km", "0.0005 km"},
+      {{0, 0}, "ft", "0 ft"},
+      {{15, 2}, "m", "1.5 km"},
+      {{15, 2}, "", "1.5 km"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(length_text(c.length, c.unit), c.text);
+  }
+}
+
+TEST(StationText, RoundStationsAreExactAndSigned) {
+  struct Case {
+    RoundLength station;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{12, 2}, "1200"},
+      {{0, 1}, "0"},
+      {{-5, 1}, "-50"},
+      {{25, -1}, "2.5"},
+      {{-15, -3}, "-0.015"},
+      {{105, 3}, "105000"},
+      {{999999999, 0}, "999999999"},  // nine digits before the point, no unit switch
+      {{1, 9},
+       "1\xC3\x97"
+       "10\xE2\x81\xB9"},  // 1×10⁹
+      {{-2, -7},
+       "-2\xC3\x97"
+       "10\xE2\x81\xBB\xE2\x81\xB7"},  // -2×10⁻⁷
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(station_text(c.station), c.text);
+  }
+}
+
+TEST(StationText, OtherStationsHaveTheirDecimalsAndNoNegativeZero) {
+  struct Case {
+    long double station;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1120, 2, "1120.00"},
+      {1517.0796326794897L, 2, "1517.08"},
+      {-12.345L, 2, "-12.35"},  // the double nearest -12.345 lies beyond it
+      {-0.001L, 2, "0.00"},
+      {-0.0L, 2, "0.00"},
+      {0.0001234L, 5, "0.00012"},
+      {999999999.994L, 2, "999999999.99"},
+      {1e9L, 2, "1e+09"},  // from 1e9 on, the shortest text
+      {1e300L, 2, "1e+300"},
+      {0.000123L, 8, "0.000123"},  // more than seven decimals: the shortest text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(station_text(c.station, c.decimals), c.text);
+  }
+  const RoundLength intervals[] = {{5, 1}, {1, 0}, {2, -1}, {1, -3}};
+  const int decimals[] = {2, 2, 2, 4};
+  for (std::size_t i = 0; i < std::size(intervals); ++i) {
+    EXPECT_EQ(station_decimals(intervals[i]), decimals[i]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace offset_survey::formats

@@ -1,0 +1,48 @@
+// What the sketch keeps of a book until it is drawn: the base lines and alignments the
+// points were measured from, the points, and the feet of those off an alignment. Each base
+// line and alignment has a colour for its points: the base lines take the first colours in
+// the order the book first gives them, as in a book without alignments, and the alignments
+// the next in the order they were added; the legend lists them in that order.
+#ifndef OFFSET_SURVEY_FORMATS_SKETCH_PLAN_H
+#define OFFSET_SURVEY_FORMATS_SKETCH_PLAN_H
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "formats/sketch_alignment.h"
+#include "formats/sketch_view.h"
+#include "geometry/extended.h"
+
+namespace offset_survey::formats {
+
+struct Plan {
+  std::vector<PlanLine> lines;
+  std::vector<PlanAlignment> alignments;
+  std::deque<PlanPoint> points;
+  std::deque<PlanFoot> feet;  // of the points off alignments, in their order
+
+  // Base lines and alignments: what a point can be measured from.
+  std::size_t tracks() const { return lines.size() + alignments.size(); }
+
+  // The foot of p's perpendicular: found on its base line, or as given on its alignment;
+  // not finite for a point on a base line whose A and B are one point.
+  void foot_of(const PlanPoint& p, Ext& x, Ext& y) const {
+    if (p.foot != kOnBaseLine) {
+      x = feet[p.foot].x;
+      y = feet[p.foot].y;
+      return;
+    }
+    const PlanLine& line = lines[p.line];
+    along(line, foot_t(line, p.x, p.y), x, y);
+  }
+
+  // The index of p's colour among all colours, counted as the header says.
+  std::size_t colour_of(const PlanPoint& p) const {
+    return p.foot != kOnBaseLine ? lines.size() + p.line : p.line;
+  }
+};
+
+}  // namespace offset_survey::formats
+
+#endif  // OFFSET_SURVEY_FORMATS_SKETCH_PLAN_H

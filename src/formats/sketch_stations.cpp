@@ -1,0 +1,106 @@
+#include "formats/sketch_stations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace offset_survey::formats {
+
+namespace {
+
+// How closely the grid follows a curve: chords within half a unit of it, so that the cells
+// within kLineReach of the chords hold the curve's stroke.
+constexpr Ext kGridTolerance = 0.5L;
+
+StationText station_at(TextAt at, std::string text) {
+  return {static_cast<float>(at.x), static_cast<float>(at.baseline), std::move(text)};
+}
+
+// A text beside the page point `at`, clear of a line through it by `gap`.
+StationText beside(OccupancyGrid& grid, const AlongPage& at, Ext gap, std::string text) {
+  const Ext width = text_width(text, kStationFontSize);
+  return station_at(place_beside(grid, at.sx, at.sy, at.nx, at.ny, gap, width, kStationFontSize),
+                    std::move(text));
+}
+
+void occupy_path(OccupancyGrid& grid, const std::vector<PathCommand>& path) {
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (path[i].kind == PathCommand::Kind::move) continue;
+    grid.occupy_segment(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y, kLineReach);
+  }
+}
+
+// Across the alignment at `at`, `reach` to each side.
+void occupy_across(OccupancyGrid& grid, const AlongPage& at, Ext reach, Ext half_width) {
+  grid.occupy_segment(at.sx - reach * at.nx, at.sy - reach * at.ny, at.sx + reach * at.nx,
+                      at.sy + reach * at.ny, half_width);
+}
+
+// The page point `inset` units inside the alignment from its start or end, where its name
+// stands, so that of two alignments that share an end each name is by its own.
+AlongPage inside(const View& view, const PlanAlignment& alignment, bool end) {
+  AlongPage at = along_page(view, alignment, end ? alignment.length() : 0);
+  const Ext inset = std::min<Ext>(8, alignment.length() * view.scale / 2);
+  at.sx += (end ? -inset : inset) * at.ux;
+  at.sy += (end ? -inset : inset) * at.uy;
+  return at;
+}
+
+}  // namespace
+
+std::string end_station_text(const PlanAlignment& alignment, bool end, int decimals) {
+  const Stationing& stationing = alignment.stationing;
+  return station_text(
+      end ? stationing.last_station(stationing.region_count()) : stationing.first_station(1),
+      decimals);
+}
+
+std::string equation_text(const PlanAlignment& alignment, std::size_t equation, int decimals) {
+  // Equation i (from 0) ends region i + 1 and starts region i + 2.
+  const int region = static_cast<int>(equation) + 1;
+  return station_text(alignment.stationing.last_station(region), decimals) + " = " +
+         station_text(alignment.stationing.first_station(region + 1), decimals);
+}
+
+void occupy_alignments(OccupancyGrid& grid, const View& view,
+                       const std::vector<PlanAlignment>& alignments, RoundLength interval) {
+  CurveDetail detail{view.scale, kGridTolerance, 1, true};
+  detail.share = curve_share(alignments, detail);
+  for (const PlanAlignment& alignment : alignments) {
+    occupy_path(grid, alignment_path(view, alignment, detail));
+    for (const StationTick& tick : station_ticks(view, alignment, interval)) {
+      occupy_across(grid, tick.at, tick.major ? kMajorTickReach : kTickReach, 0.5L);
+    }
+    for (const Ext distance : alignment.equations) {
+      occupy_across(grid, along_page(view, alignment, distance), kEquationReach,
+                    kEquationBarWidth / 2 + 0.5L);
+    }
+  }
+}
+
+StationTexts place_station_texts(OccupancyGrid& grid, const View& view,
+                                 const std::vector<PlanAlignment>& alignments,
+                                 RoundLength interval) {
+  StationTexts texts;
+  const int decimals = station_decimals(interval);
+  for (const PlanAlignment& alignment : alignments) {
+    for (const bool end : {false, true}) {
+      texts.ends.push_back(beside(grid, inside(view, alignment, end), kClearOfLine,
+                                  end_station_text(alignment, end, decimals)));
+    }
+    for (std::size_t i = 0; i < alignment.equations.size(); ++i) {
+      texts.equations.push_back(beside(grid, along_page(view, alignment, alignment.equations[i]),
+                                       kEquationReach + kClearOfLine - kLineReach,
+                                       equation_text(alignment, i, decimals)));
+    }
+    for (const StationTick& tick : station_ticks(view, alignment, interval)) {
+      if (!tick.major) continue;
+      texts.chainages.push_back(beside(grid, tick.at, kMajorTickReach + kClearOfLine - kLineReach,
+                                       station_text(tick.station)));
+    }
+  }
+  return texts;
+}
+
+}  // namespace offset_survey::formats
