@@ -10,6 +10,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "batch/alignment_source.h"
 #include "batch/book_pass.h"
@@ -53,14 +55,38 @@ int output_failed(const io::BufferedWriter& out) {
   return cannot_run(std::string("standard output: ") + std::strerror(out.error()));
 }
 
-// The computed points into the sketch, and once, when it is full, a word that it is.
+// The unit a plan's scale bar names, short.
+std::string_view unit_symbol(formats::LinearUnit unit) {
+  switch (unit) {
+    case formats::LinearUnit::millimeter: return "mm";
+    case formats::LinearUnit::centimeter: return "cm";
+    case formats::LinearUnit::meter: return "m";
+    case formats::LinearUnit::kilometer: return "km";
+    case formats::LinearUnit::foot: return "ft";
+    case formats::LinearUnit::us_survey_foot: return "US ft";
+    case formats::LinearUnit::inch: return "in";
+    case formats::LinearUnit::mile: return "mi";
+  }
+  return "m";
+}
+
+// The computed points into the sketch, and once, when it is full, a word that it is. An
+// alignment is drawn when the first point along it comes.
 class SketchDrawing final : public PointObserver {
  public:
-  SketchDrawing(std::string title, Messages& messages)
-      : sketch_(std::move(title)), messages_(messages) {}
+  SketchDrawing(std::string title, Messages& messages, const AlignmentLookup* alignments)
+      : sketch_(std::move(title)), messages_(messages) {
+    if (alignments != nullptr) sketch_.set_unit(unit_symbol(alignments->unit()));
+  }
   void point(const ComputedPoint& point) override {
     const bool full = sketch_.dropped() > 0;
-    sketch_.add({point.id, point.line, point.base, point.x, point.y});
+    formats::SketchPoint drawn{point.id, point.line, point.base, point.x, point.y};
+    if (point.route != nullptr) {
+      drawn.alignment = drawn_alignment(*point.route);
+      drawn.foot_x = point.foot_x;
+      drawn.foot_y = point.foot_y;
+    }
+    sketch_.add(drawn);
     if (!full && sketch_.dropped() > 0) {
       const std::string most = std::to_string(formats::kDrawnPoints);
       messages_.program("--sketch: more than " + most + " points; the sketch shows the first " +
@@ -70,8 +96,15 @@ class SketchDrawing final : public PointObserver {
   const formats::Sketch& sketch() const { return sketch_; }
 
  private:
+  std::uint32_t drawn_alignment(const Route& route) {
+    const auto [at, added] = drawn_.try_emplace(route.index, 0);
+    if (added) at->second = sketch_.add_alignment(*route.definition);
+    return at->second;
+  }
+
   formats::Sketch sketch_;
   Messages& messages_;
+  std::unordered_map<std::size_t, std::uint32_t> drawn_;  // the file's index to the sketch's
 };
 
 // The sketch's file, created before the book is read, so that a sketch that cannot be
@@ -144,7 +177,9 @@ int run(const Options& options) {
   say_where_the_book_comes_from(options);
   Messages messages(options.input == "-" ? "<stdin>" : file_name, out);
   std::optional<SketchDrawing> drawing;
-  if (sketch_file) drawing.emplace(sketch_title(options.input), messages);
+  if (sketch_file) {
+    drawing.emplace(sketch_title(options.input), messages, alignments ? &*alignments : nullptr);
+  }
   BookPass pass(options, out, messages, drawing ? &*drawing : nullptr,
                 alignments ? &*alignments : nullptr);
   read_book(input, out, options.delimiter, pass);

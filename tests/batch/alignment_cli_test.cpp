@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/book_runs.h"
+#include "batch/sketch_tools.h"
 #include "cli/program_run.h"
 
 namespace offset_survey::testing {
@@ -389,6 +390,30 @@ TEST_F(AlignmentBooks, OneLineGivesTheDigitsOfItsBaseLine) {
       run({"--base=5412345.678,654321.123,5412645.678,654721.125", "--shortest"}, book);
   EXPECT_EQ(along.out, base.out);
   EXPECT_EQ(along.status, 0);
+}
+
+// The sketch of a book along an alignment: its arc drawn as an SVG arc, the alignment in the
+// legend, the file well-formed; never written over the alignment file.
+TEST_F(AlignmentBooks, TheSketchDrawsTheAlignment) {
+  const std::string road = file("road.xml", kRoad);
+  const std::string sketch = (dir_ / "road.svg").string();
+  const ProgramRun drawn =
+      run({"--alignment=" + road, "--sketch=" + sketch}, "chainage,offset,side\n50,10,left\n");
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  const std::string svg = read_file(sketch);
+  EXPECT_NE(svg.find(" 0 0 0 "), std::string::npos);  // an arc command, sweeping left
+  EXPECT_NE(svg.find("road: 0.00 to 357.08"), std::string::npos);
+  const std::string xmllint = find_tool("xmllint");
+  if (!xmllint.empty()) {
+    EXPECT_TRUE(parses(xmllint, sketch));
+  }
+
+  const ProgramRun refused =
+      run({"--alignment=" + road, "--sketch=" + road}, "chainage,offset,side\n50,10,left\n");
+  EXPECT_EQ(refused.err, "offset-survey-batch: --sketch: will not write over '" + road +
+                             "': it is the alignment file\n");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(read_file(road), kRoad);
 }
 
 }  // namespace
