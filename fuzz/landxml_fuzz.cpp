@@ -127,7 +127,7 @@ void one_input(const std::uint8_t* data, std::size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   // ISO-8859-1 puts a byte into one character: the lines are those of the bytes as given.
   const Checker check{file, formats::LineIndex(file).lines()};
-  const formats::LandXmlReading reading = formats::read_landxml(file);
+  const formats::LandXmlReading reading = formats::read_landxml(std::string(file));
   if (reading.error) {
     check.line(reading.error->line);
     if (reading.error->message.empty()) fail("an error without a message", file);

@@ -1,5 +1,8 @@
 #include "batch/alignment_source.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstring>
 #include <variant>
 
@@ -15,6 +18,13 @@ namespace {
 // the size is checked as it is read, since a pipe tells none beforehand.
 std::optional<std::string> whole_file(io::FileInput& input, const std::string& path) {
   std::string bytes;
+  // A file's own size, where it has one within the limit, is room enough: no growing by
+  // doubling, which would hold twice the file.
+  struct stat status {};
+  if (::fstat(input.fd(), &status) == 0 && S_ISREG(status.st_mode) &&
+      !formats::landxml_size_refusal(static_cast<std::uint64_t>(status.st_size))) {
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+  }
   for (std::string_view piece = input.read(); !piece.empty(); piece = input.read()) {
     if (const auto refused = formats::landxml_size_refusal(bytes.size() + piece.size())) {
       say("--alignment: '" + escaped(path) + "': " + refused->message);
@@ -39,9 +49,9 @@ std::string alignment_place(const std::string& path, std::int64_t line) {
 
 std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
                                                           const std::string& path, char delimiter) {
-  const auto bytes = whole_file(input, path);
+  auto bytes = whole_file(input, path);
   if (!bytes) return std::nullopt;
-  auto reading = formats::read_alignment_file(*bytes, delimiter);
+  auto reading = formats::read_alignment_file(std::move(*bytes), delimiter);
   if (const auto* error = std::get_if<formats::AlignmentFileError>(&reading)) {
     io::write_message(alignment_place(path, error->line) + printable(error->message) + '\n');
     return std::nullopt;

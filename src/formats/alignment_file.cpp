@@ -25,9 +25,10 @@ bool looks_like_xml(std::string_view bytes) {
 
 }  // namespace
 
-AlignmentReading read_alignment_file(std::string_view bytes, char delimiter) {
+AlignmentReading read_alignment_file(std::string bytes, char delimiter) {
   if (!looks_like_xml(bytes)) return read_polyline_csv(bytes, delimiter);
-  LandXmlReading reading = read_landxml(bytes);
+  // The bytes go with the reading: the file is not held while its alignments are built.
+  LandXmlReading reading = read_landxml(std::move(bytes));
   if (reading.error)
     return AlignmentFileError{reading.error->line, std::move(reading.error->message)};
   return build_alignments(reading.document);

@@ -73,7 +73,8 @@ AlignmentReading read_polyline_csv(std::string_view bytes, char delimiter);
 
 // Either of the two, told by the first byte that is not a blank, a line end or a byte-order
 // mark: '<' is LandXML.
-AlignmentReading read_alignment_file(std::string_view bytes, char delimiter);
+// The bytes are taken over, so that they are not held while the alignments are built.
+AlignmentReading read_alignment_file(std::string bytes, char delimiter);
 
 }  // namespace offset_survey::formats
 

@@ -198,7 +198,7 @@ std::optional<LandXmlError> landxml_size_refusal(std::uint64_t size) {
                           std::to_string(kMaxLandXmlBytes) + " read"};
 }
 
-LandXmlReading read_landxml(std::string_view bytes) {
+LandXmlReading read_landxml(std::string bytes) {
   if (auto refusal = landxml_size_refusal(bytes.size())) return {{}, std::move(refusal)};
   const EncodingDeclaration declared = declared_encoding(bytes);
   if (declared.encoding == DeclaredEncoding::other)
@@ -206,14 +206,16 @@ LandXmlReading read_landxml(std::string_view bytes) {
         LandXmlProblem::unsupported_encoding, 1,
         "the encoding " + quoted(declared.name) + " is not read: only UTF-8 and ISO-8859-1 are");
   const bool latin1 = declared.encoding == DeclaredEncoding::iso_8859_1;
-  const std::string converted = latin1 ? latin1_to_utf8(bytes) : std::string();
-  const std::string_view text = latin1 ? std::string_view(converted) : bytes;
+  // The text is parsed where it lies and dropped with the document, so that a large file is
+  // held once, not twice, while it is read.
+  std::string text = latin1 ? latin1_to_utf8(bytes) : std::move(bytes);
+  bytes = std::string();  // NOLINT(bugprone-use-after-move): emptied for good, not read
   const LineIndex lines(text);
 
   // The default options expand only the predefined entities and character references;
   // parse_doctype keeps a DOCTYPE as a node, only so that it can be refused.
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer(
+  const pugi::xml_parse_result parsed = document.load_buffer_inplace(
       text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
   if (!parsed)
     return error_reading(LandXmlProblem::malformed_xml, lines.line_of(parsed.offset),

@@ -157,7 +157,8 @@ std::optional<LandXmlError> landxml_size_refusal(std::uint64_t size);
 //   "<LandXML><Alignments><Alignment name=\"A\" staStart=\"0\"><CoordGeom><Line>"
 //   "<Start>0 0</Start><End>10 0</End></Line></CoordGeom></Alignment></Alignments></LandXML>"
 //     -> one alignment "A", one line from (0, 0) to (10, 0), in metres
-LandXmlReading read_landxml(std::string_view bytes);
+// The bytes are taken over and parsed where they lie, so that a large file is held once.
+LandXmlReading read_landxml(std::string bytes);
 
 }  // namespace offset_survey::formats
 
