@@ -14,13 +14,6 @@ namespace {
 // so a book of very many base lines may warn about one again, but memory stays bounded.
 constexpr std::size_t kRememberedBaseLines = 4096;
 
-// The length AB from the coordinates, carried in extended and rounded once.
-double coordinate_length(const BaseLine& base) {
-  const Ext dx = static_cast<Ext>(base.xB) - base.xA;
-  const Ext dy = static_cast<Ext>(base.yB) - base.yA;
-  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
-}
-
 // N of a misfit of 1:N, the coordinate length over the difference: whole above 10 (1:500),
 // else two significant digits, so that a gross misfit reads as gross (1:0.11, not 1:0).
 std::string misfit_ratio(double from_coordinates, Ext difference) {

@@ -8,12 +8,6 @@
 
 namespace offset_survey {
 
-double coordinate_length(const BaseLine& base) {
-  const Ext dx = static_cast<Ext>(base.xB) - base.xA;
-  const Ext dy = static_cast<Ext>(base.yB) - base.yA;
-  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
-}
-
 std::optional<AlignmentPart> AlignmentPart::straight(double x0, double y0, double x1, double y1) {
   BaseLine base{x0, y0, x1, y1, 0};
   base.measuredLengthAB = coordinate_length(base);

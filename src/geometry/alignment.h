@@ -35,10 +35,6 @@ struct AlignmentPart {
   static std::optional<AlignmentPart> straight(double x0, double y0, double x1, double y1);
 };
 
-// The length of AB from its coordinates, carried in extended and rounded once: the length a
-// base line without a measured length is computed with.
-double coordinate_length(const BaseLine& base);
-
 // Where a point lies on the alignment: its distance along, its offset (positive left) and
 // the element it was found on. `wedge` is set where the nearest point is a vertex between
 // two elements that the point sees from outside their bend: the offset is then the distance

@@ -18,6 +18,8 @@
 // if dY is not. Only infinite answers can make the other operations trap.
 #include "geometry/offset_point.h"
 
+#include <cmath>
+
 namespace offset_survey {
 
 namespace {
@@ -69,6 +71,12 @@ OffsetResult compute_offset_point(const BaseLine& base, double chainage, double 
   const OffsetPoint checked = offset_point(ops, base, chainage, offset, left);
   if (ops.trap()) return OffsetResult{{}, ops.trap()};
   return OffsetResult{checked, std::nullopt};
+}
+
+double coordinate_length(const BaseLine& base) {
+  const Ext dx = static_cast<Ext>(base.xB) - base.xA;
+  const Ext dy = static_cast<Ext>(base.yB) - base.yA;
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
 }
 
 PreparedBaseLine prepare_base_line(const BaseLine& base) {

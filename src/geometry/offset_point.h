@@ -52,6 +52,11 @@ struct PreparedBaseLine {
   bool usable = false;  // none of dX, dY, cX, cY trapped
 };
 PreparedBaseLine prepare_base_line(const BaseLine& base);
+
+// The length of AB from its coordinates, carried in extended and rounded once: the length a
+// base line without a measured length is computed with.
+//   A=(1000,2000) B=(1300,2400) -> 500
+double coordinate_length(const BaseLine& base);
 OffsetResult compute_offset_point_from(const PreparedBaseLine& prepared, double chainage,
                                        double offset, Side side);
 
