@@ -9,12 +9,13 @@ namespace offset_survey {
 Stationing::Stationing(double start, const std::vector<StationEquation>& equations, Ext length,
                        Ext scale)
     : scale_(scale), slack_(length * 1e-9L / scale) {
-  regions_.push_back({0, length, start});
+  regions_.push_back({0, length, start, 0});
   for (const StationEquation& equation : equations) {
     assert(equation.distance > regions_.back().from && equation.distance < length);
     regions_.back().to = equation.distance;
-    regions_.push_back({equation.distance, length, equation.ahead});
+    regions_.push_back({equation.distance, length, equation.ahead, 0});
   }
+  for (Region& region : regions_) region.last = region.station + (region.to - region.from) / scale_;
 }
 
 RegionStation Stationing::station_at(Ext distance) const {
@@ -32,8 +33,7 @@ Ext Stationing::first_station(int region) const {
 }
 
 Ext Stationing::last_station(int region) const {
-  const Region& r = regions_[static_cast<std::size_t>(region - 1)];
-  return r.station + (r.to - r.from) / scale_;
+  return regions_[static_cast<std::size_t>(region - 1)].last;
 }
 
 // The alignment's own ends take the slack; a region's ends at an equation do not, since the

@@ -80,6 +80,7 @@ class Stationing {
     Ext from = 0;  // grid distances along where the region starts and ends
     Ext to = 0;
     Ext station = 0;  // the station at `from`
+    Ext last = 0;     // the station at `to`, worked out once: every row asks for it
   };
 
   bool holds(Ext station, std::size_t index) const;
