@@ -48,25 +48,7 @@ AlignmentElement::AlignmentElement(ElementKind kind, const ElementStart& start, 
   ty0_ = start.dy / norm;
   turning_.k0 = k0;
   turning_.rate = (k1 - k0) / length;
-  if (kind == ElementKind::clothoid) keep_samples();
-}
-
-long AlignmentElement::foot_steps(Ext k_max, Ext length) {
-  return std::max(1L, std::lround(std::ceil(2 * k_max * length)));
-}
-
-void AlignmentElement::keep_samples() {
-  const long steps = foot_steps(max_curvature(), length_);
-  samples_.reserve(static_cast<std::size_t>(steps));
-  LocalVector chord;
-  Ext from = 0;
-  for (long i = 1; i <= steps; ++i) {
-    const Ext to = i == steps ? length_ : length_ * static_cast<Ext>(i) / static_cast<Ext>(steps);
-    const LocalVector step = turning_chord(turning_, from, to);
-    chord = {chord.u + step.u, chord.v + step.v};
-    samples_.push_back(chord);
-    from = to;
-  }
+  if (kind == ElementKind::clothoid) table_ = ClothoidTable(turning_, length_);
 }
 
 std::optional<AlignmentElement> AlignmentElement::line(const ElementStart& start, double length) {
@@ -90,37 +72,40 @@ Ext AlignmentElement::max_curvature() const {
   return std::max(std::fabs(start_curvature()), std::fabs(end_curvature()));
 }
 
-// `turned` holds cos and sin of the angle k*s the chord turns through: the arc's closed form
-// needs no other. v = (1 - cos)/k is taken as sin^2/(k*(1 + cos)) where cos >= 0, which
-// loses no digits as k*s goes to 0 (it tends to k*s^2/2).
-LocalVector AlignmentElement::local_chord(Ext s, const CosSin& turned) const {
+// An arc's chord from the one cos and sin of the angle k*s it turns through:
+// v = (1 - cos)/k is taken as sin^2/(k*(1 + cos)) where cos >= 0, which loses no digits as
+// k*s goes to 0 (it tends to k*s^2/2).
+LocalPoint AlignmentElement::local_at(Ext s) const {
   switch (kind_) {
-    case ElementKind::line: return {s, 0};
+    case ElementKind::line: return {{s, 0}, {1, 0}};
     case ElementKind::arc: {
       const Ext k = turning_.k0;
-      if (k == 0) return {s, 0};
+      if (k == 0) return {{s, 0}, {1, 0}};
+      const CosSin turned = cos_sin(k * s);
       const Ext v =
           turned.cos >= 0 ? turned.sin * turned.sin / (k * (1 + turned.cos)) : (1 - turned.cos) / k;
-      return {turned.sin / k, v};
+      return {{turned.sin / k, v}, {turned.cos, turned.sin}};
     }
-    case ElementKind::clothoid: return turning_chord(turning_, 0, s);
+    case ElementKind::clothoid: return table_.at(turning_, s);
   }
   return {};
 }
 
 ElementPoint AlignmentElement::point_at(Ext s) const {
   assert(s >= 0 && s <= length_);
-  const CosSin turned = cos_sin(turning_.angle(s));
-  const LocalVector chord = local_chord(s, turned);
-  const PlanPoint step = to_plan(tx0_, ty0_, chord.u, chord.v);
-  const PlanPoint tangent = to_plan(tx0_, ty0_, turned.cos, turned.sin);
+  const LocalPoint local = local_at(s);
+  const PlanPoint step = to_plan(tx0_, ty0_, local.chord.u, local.chord.v);
+  const PlanPoint tangent = to_plan(tx0_, ty0_, local.tangent.u, local.tangent.v);
   return {x0_ + step.x, y0_ + step.y, tangent.x, tangent.y};
 }
 
+// The point at the offset along the left normal, (-sin phi, cos phi) in the start's frame.
 PlanPoint AlignmentElement::position(Ext s, Ext offset) const {
-  const ElementPoint on = point_at(s);
-  // The left normal of (tx, ty) is (ty, -tx).
-  return {on.x + offset * on.ty, on.y - offset * on.tx};
+  const LocalPoint local = local_at(s);
+  const Ext u = local.chord.u - offset * local.tangent.v;
+  const Ext v = local.chord.v + offset * local.tangent.u;
+  const PlanPoint step = to_plan(tx0_, ty0_, u, v);
+  return {x0_ + step.x, y0_ + step.y};
 }
 
 }  // namespace offset_survey

@@ -14,8 +14,8 @@
 #define OFFSET_SURVEY_GEOMETRY_ALIGNMENT_ELEMENT_H
 
 #include <optional>
-#include <vector>
 
+#include "geometry/clothoid_table.h"
 #include "geometry/extended.h"
 #include "geometry/turning_curve.h"
 
@@ -101,19 +101,13 @@ class AlignmentElement {
  private:
   AlignmentElement(ElementKind kind, const ElementStart& start, Ext length, Ext k0, Ext k1);
 
-  LocalVector local_chord(Ext s, const CosSin& turned) const;
+  LocalPoint local_at(Ext s) const;
   std::optional<Ext> on_element(Ext s) const;
   std::optional<ElementFoot> arc_foot(const LocalVector& point) const;
   std::optional<ElementFoot> clothoid_foot(const LocalVector& point) const;
 
-  // A clothoid's foot is searched between points that turn by at most half a radian apart:
-  // the number of such steps, and the chords from the start to each step's end, kept so
-  // that a search integrates only the short way from the nearest of them.
-  static long foot_steps(Ext k_max, Ext length);
-  void keep_samples();
-
   ElementKind kind_;
-  std::vector<LocalVector> samples_;  // a clothoid's chords at i * length / steps, i >= 1
+  ClothoidTable table_;  // a clothoid's; empty for the others
   Ext x0_;
   Ext y0_;
   Ext tx0_;  // the unit start direction

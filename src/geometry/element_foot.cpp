@@ -13,10 +13,10 @@
 // arguments stay well conditioned as k goes to 0, where theta/k -> pu); and with
 // c = 2*pv - k*(pu^2 + pv^2), the offset is
 // w = c / (1 + hypot(k*pu, 1 - k*pv)), the root of k*w^2 - 2*w + c = 0 that tends to pv,
-// free of the cancellation in 1/k - |P - centre|. Clothoid: g is sampled at points that
-// turn by at most half a radian apart; each step where it falls from >= 0 to <= 0 holds a
-// foot, found by Newton's method kept inside that bracket (bisection where a Newton step
-// would leave it, or g' >= 0).
+// free of the cancellation in 1/k - |P - centre|. Clothoid: g is sampled at the table's
+// samples (clothoid_table.h), at most half a radian apart; each step where it falls from >= 0
+// to <= 0 holds a foot, found by Newton's method kept inside that bracket (bisection where a
+// Newton step would leave it, or g' >= 0).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -31,27 +31,16 @@ namespace {
 // A point of the clothoid in the start's frame, with P's tangent component g and offset w.
 struct Probe {
   Ext s = 0;
-  LocalVector chord;
   Ext g = 0;
   Ext w = 0;
 };
 
-Probe probe_at(const Turning& turning, const LocalVector& point, Ext s, LocalVector chord) {
-  const Ext phi = turning.angle(s);
-  const CosSin turned = cos_sin(phi);
-  const Ext cos_phi = turned.cos;
-  const Ext sin_phi = turned.sin;
-  const Ext du = point.u - chord.u;
-  const Ext dv = point.v - chord.v;
-  return {s, chord, du * cos_phi + dv * sin_phi, dv * cos_phi - du * sin_phi};
-}
-
-// The probe at s, integrating the short way from the nearer of two probes.
-Probe probe_from(const Turning& turning, const LocalVector& point, const Probe& a, const Probe& b,
-                 Ext s) {
-  const Probe& from = std::fabs(s - a.s) <= std::fabs(s - b.s) ? a : b;
-  const LocalVector step = turning_chord(turning, from.s, s);
-  return probe_at(turning, point, s, {from.chord.u + step.u, from.chord.v + step.v});
+Probe probe_at(const LocalVector& point, Ext s, const LocalPoint& on) {
+  const Ext du = point.u - on.chord.u;
+  const Ext dv = point.v - on.chord.v;
+  const Ext cos_phi = on.tangent.u;
+  const Ext sin_phi = on.tangent.v;
+  return {s, du * cos_phi + dv * sin_phi, dv * cos_phi - du * sin_phi};
 }
 
 // The foot in [lo.s, hi.s], where lo.g >= 0 >= hi.g. Each step keeps the bracket. The
@@ -61,20 +50,22 @@ Probe probe_from(const Turning& turning, const LocalVector& point, const Probe& 
 // steps (bisection would by then have halved the bracket far below the rounding). A Newton
 // step is tested before the bracket: at the root it may round to no step at all, which the
 // bracket's strict test would turn into a bisection away from the root.
-Probe foot_in(const Turning& turning, const LocalVector& point, Probe lo, Probe hi, Ext length) {
+Probe foot_in(const Turning& turning, const ClothoidTable& table, const LocalVector& point,
+              Probe lo, Probe hi, Ext length) {
+  const auto probe = [&](Ext s) { return probe_at(point, s, table.at(turning, s)); };
   if (lo.g == 0) return lo;
   if (hi.g == 0) return hi;
   const Ext tolerance = (length + 1) * 1e-13L;
   Ext s = lo.s + (hi.s - lo.s) * lo.g / (lo.g - hi.g);
   for (int step = 0; step < 200; ++step) {
-    const Probe at = probe_from(turning, point, lo, hi, s);
+    const Probe at = probe(s);
     if (at.g == 0) return at;
     (at.g > 0 ? lo : hi) = at;
     const Ext slope = turning.curvature(at.s) * at.w - 1;
     const bool falls = slope < 0;  // false for a NaN too
     const Ext newton = at.s - at.g / slope;
     if (falls && std::fabs(newton - at.s) <= tolerance) {
-      return probe_from(turning, point, lo, hi, std::clamp(newton, lo.s, hi.s));
+      return probe(std::clamp(newton, lo.s, hi.s));
     }
     if (hi.s - lo.s <= tolerance) break;
     s = falls && newton > lo.s && newton < hi.s ? newton : (lo.s + hi.s) / 2;
@@ -133,18 +124,17 @@ std::optional<ElementFoot> AlignmentElement::arc_foot(const LocalVector& point) 
 }
 
 std::optional<ElementFoot> AlignmentElement::clothoid_foot(const LocalVector& point) const {
-  const auto steps = static_cast<long>(samples_.size());
+  const std::size_t steps = table_.steps();
   std::optional<Probe> best;
   // g is the distance of the foot beyond the probe, to first order: within the slack of an
   // end it is taken as 0, so that the end is the foot.
-  Probe before = probe_at(turning_, point, 0, {0, 0});
+  Probe before = probe_at(point, 0, table_.sample(0));
   if (before.g < 0 && before.g >= -kEndSlack) before.g = 0;
-  for (long i = 1; i <= steps; ++i) {
-    const Ext s = i == steps ? length_ : length_ * static_cast<Ext>(i) / static_cast<Ext>(steps);
-    Probe after = probe_at(turning_, point, s, samples_[static_cast<std::size_t>(i - 1)]);
+  for (std::size_t i = 1; i <= steps; ++i) {
+    Probe after = probe_at(point, table_.sample_s(i), table_.sample(i));
     if (i == steps && after.g > 0 && after.g <= kEndSlack) after.g = 0;
     if (before.g >= 0 && after.g <= 0) {
-      const Probe foot = foot_in(turning_, point, before, after, length_);
+      const Probe foot = foot_in(turning_, table_, point, before, after, length_);
       if (!best || std::fabs(foot.w) < std::fabs(best->w)) best = foot;
     }
     before = after;

@@ -92,7 +92,7 @@ LocalVector piece_chord(const Rule<N>& rule, const Turning& turning, Ext a, Ext 
 
 // The piece by five nodes where that is as exact, else by ten.
 LocalVector piece_chord(const Turning& turning, Ext a, Ext h, Ext turned) {
-  if (turned <= 0.01L) return piece_chord(kFive, turning, a, h);
+  if (turned <= kShortTurn) return piece_chord(kFive, turning, a, h);
   return piece_chord(kTen, turning, a, h);
 }
 

@@ -45,6 +45,10 @@ inline constexpr Ext kMaxTurning = 4096;
 //     -> (97.52876882003445..., 16.37140473757005...)
 LocalVector turning_chord(const Turning& turning, Ext a, Ext b);
 
+// The largest turn of a piece that five Gauss-Legendre nodes integrate as exactly as ten:
+// max(|curvature|) * length over it.
+inline constexpr Ext kShortTurn = 0.01L;
+
 }  // namespace offset_survey
 
 #endif  // OFFSET_SURVEY_GEOMETRY_TURNING_CURVE_H
