@@ -2,6 +2,9 @@
 // x, y) or inverse (x, y to chainage, offset, side), with the dialogue's exact arithmetic.
 // Exit status 0: every row computed; 1: some row reported; 2: the run could not be made.
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -141,6 +144,18 @@ void read_book(io::FileInput& input, io::BufferedWriter& out, char delimiter, Bo
   if (going && input.error() == 0) reader.finish(pass);
 }
 
+// Reading an alignment frees the parsed file just before it builds the geometry. Kept for
+// reuse, those pages are not given back to the system only to be faulted in again at once,
+// which on a large file costs a fifth of the reading (a page fault costs more than the
+// arithmetic of a hundred rows' elements).
+// Blocks up to 32 MiB (the most glibc takes) come from the heap, which keeps 64 MiB free.
+void keep_freed_memory() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 // The alignments of --alignment, read whole before the book; its file is kept open, so that
 // the sketch can be told from it. A status when the run cannot be made.
 std::optional<int> load_alignments(const Options& options, std::optional<io::FileInput>& file,
@@ -151,6 +166,7 @@ std::optional<int> load_alignments(const Options& options, std::optional<io::Fil
     return cannot_run("--alignment: cannot open '" + escaped(options.alignment) +
                       "': " + std::strerror(file->error()));
   }
+  keep_freed_memory();
   auto loaded = load_alignment_file(*file, options.alignment, options.delimiter);
   if (!loaded) return kCannotRun;
   alignments.emplace(std::move(*loaded), options.alignment_name, options.scale_factor.value_or(1));

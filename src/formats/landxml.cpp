@@ -213,10 +213,13 @@ LandXmlReading read_landxml(std::string bytes) {
   const LineIndex lines(text);
 
   // The default options expand only the predefined entities and character references;
-  // parse_doctype keeps a DOCTYPE as a node, only so that it can be refused.
+  // parse_doctype keeps a DOCTYPE as a node, only so that it can be refused; parse_embed_pcdata
+  // keeps an element's text in the element, not in a node of its own, which saves a node for
+  // each point (a third of the document's memory).
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer_inplace(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+      text.data(), text.size(),
+      pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata, pugi::encoding_utf8);
   if (!parsed)
     return error_reading(LandXmlProblem::malformed_xml, lines.line_of(parsed.offset),
                          std::string("malformed XML: ") + parsed.description());

@@ -66,10 +66,16 @@ std::string latin1_to_utf8(std::string_view bytes) {
 
 LineIndex::LineIndex(std::string_view text) {
   line_starts_.push_back(0);
-  // From one line end to the next by the library's search, which passes over a long line
-  // many bytes at a time.
-  for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos;
-       i = text.find_first_of("\r\n", i + 1)) {
+  // Most files end their lines with LF alone: then memchr passes over a line many bytes at a
+  // time. A file with a CR anywhere is walked byte by byte, for CR LF and a lone CR.
+  if (text.find('\r') == std::string_view::npos) {
+    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
+      if (i + 1 < text.size()) line_starts_.push_back(i + 1);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     if (i + 1 < text.size()) line_starts_.push_back(i + 1);
   }

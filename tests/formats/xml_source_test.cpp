@@ -59,6 +59,12 @@ TEST(XmlSource, FindsTheLineOfAnOffset) {
   EXPECT_EQ(LineIndex("").lines(), 1);
   EXPECT_EQ(LineIndex("x").lines(), 1);
   EXPECT_EQ(LineIndex("\n\n").lines(), 2);
+  // Without a CR anywhere, the lines are found by another way: the same lines.
+  const LineIndex unix_lines("a\nbc\n\nd");
+  EXPECT_EQ(unix_lines.lines(), 4);
+  EXPECT_EQ(unix_lines.line_of(2), 2);
+  EXPECT_EQ(unix_lines.line_of(5), 3);
+  EXPECT_EQ(unix_lines.line_of(6), 4);
 }
 
 }  // namespace
