@@ -28,7 +28,7 @@ struct Alignment::Candidate {
   Ext along = 0;     // along the alignment
   Ext offset = 0;    // a foot's, positive left
   std::size_t part = 0;
-  std::size_t vertex = 0;  // a vertex's index in vertices_
+  std::size_t vertex = 0;  // a vertex's index in Search::vertices
 
   // Nearer first; of two as near, the one of less distance along. A vertex must be clearly
   // nearer than a foot to win: a point on the normal at an element's end has both, as near
@@ -88,23 +88,38 @@ PlanPoint left_normal(const ElementPoint& at) { return {at.ty, -at.tx}; }
 
 }  // namespace
 
+struct Alignment::Search {
+  std::vector<PlanPoint> vertices;  // size() + 1 points: each part's start, then the end
+  std::vector<PlanBox> boxes;       // each part's, as the index holds them
+  std::unique_ptr<AlignmentIndex> index;
+};
+
 Alignment::Alignment(std::vector<AlignmentPart> parts) : parts_(std::move(parts)) {
   starts_.reserve(parts_.size() + 1);
-  vertices_.reserve(parts_.size() + 1);
-  boxes_.reserve(parts_.size());
   Ext along = 0;
   for (const AlignmentPart& part : parts_) {
     starts_.push_back(along);
-    const ElementPoint start = part.element.point_at(0);
-    vertices_.push_back({start.x, start.y});
-    boxes_.push_back(bounding_box(part.element));
     along += part.element.length();
   }
   starts_.push_back(along);
+}
+
+const Alignment::Search& Alignment::search() const {
+  if (search_) return *search_;
+  auto built = std::make_unique<Search>();
+  built->vertices.reserve(parts_.size() + 1);
+  built->boxes.reserve(parts_.size());
+  for (const AlignmentPart& part : parts_) {
+    const ElementPoint start = part.element.point_at(0);
+    built->vertices.push_back({start.x, start.y});
+    built->boxes.push_back(bounding_box(part.element));
+  }
   const AlignmentElement& last = parts_.back().element;
   const ElementPoint end = last.point_at(last.length());
-  vertices_.push_back({end.x, end.y});
-  index_ = std::make_unique<AlignmentIndex>(boxes_);
+  built->vertices.push_back({end.x, end.y});
+  built->index = std::make_unique<AlignmentIndex>(built->boxes);
+  search_ = std::move(built);
+  return *search_;
 }
 
 Alignment::~Alignment() = default;
@@ -128,8 +143,10 @@ std::optional<PlanPoint> Alignment::position(Ext distance, Ext offset, std::size
   const Ext s = std::clamp(distance - starts_[index], Ext{0}, part.element.length());
   PlanPoint point;
   if (part.line) {
-    // The sign of the offset is its side, that of a zero too: -0 is on the right.
-    const Side side = std::signbit(offset) ? Side::right : Side::left;
+    // The sign of the offset is its side, that of a zero too: -0 is on the right. (The sign
+    // bit of a zero is read from its double: extended's own test stalls the x87 pipeline.)
+    const bool right = offset < 0 || (offset == 0 && std::signbit(static_cast<double>(offset)));
+    const Side side = right ? Side::right : Side::left;
     const OffsetResult on = compute_offset_point_from(*part.line, static_cast<double>(s),
                                                       static_cast<double>(std::fabs(offset)), side);
     if (on.trap) return std::nullopt;
@@ -143,16 +160,17 @@ std::optional<PlanPoint> Alignment::position(Ext distance, Ext offset, std::size
 
 Alignment::Candidate Alignment::nearest_on(std::size_t index, Ext x, Ext y) const {
   const AlignmentPart& part = parts_[index];
+  const std::vector<PlanPoint>& vertices = search().vertices;
   const auto foot =
       part.line ? line_foot(*part.line, part.element.length(), x, y) : part.element.nearest(x, y);
   Candidate best{Candidate::Kind::vertex,
-                 distance_between(x, y, vertices_[index]),
+                 distance_between(x, y, vertices[index]),
                  starts_[index],
                  0,
                  index,
                  index};
   const Candidate end{Candidate::Kind::vertex,
-                      distance_between(x, y, vertices_[index + 1]),
+                      distance_between(x, y, vertices[index + 1]),
                       starts_[index + 1],
                       0,
                       index,
@@ -172,21 +190,23 @@ std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y,
   // A guess near the point bounds the search: the hint's part where it is near, else the
   // part whose box is nearest.
   thread_local std::vector<std::size_t> found;
-  std::size_t first = hint != nullptr && *hint < parts_.size() ? *hint : index_->nearest(x, y);
+  const AlignmentIndex& tree = *search().index;
+  std::size_t first = hint != nullptr && *hint < parts_.size() ? *hint : tree.nearest(x, y);
   Candidate best = nearest_on(first, x, y);
   double radius = search_radius(best.distance);
-  index_->within(x, y, radius, found);
+  tree.within(x, y, radius, found);
   if (found.size() > kFewParts && hint != nullptr) {
-    first = index_->nearest(x, y);
+    first = tree.nearest(x, y);
     best = nearest_on(first, x, y);
     radius = search_radius(best.distance);
-    index_->within(x, y, radius, found);
+    tree.within(x, y, radius, found);
   }
   if (!std::isfinite(best.distance)) return FootProblem::not_finite;
   // Every part nearer than the best so far has its box within that distance.
   for (const std::size_t index : found) {
     // The radius shrinks as nearer parts are found.
-    if (index == first || box_distance(boxes_[index], x, y) > search_radius(best.distance)) {
+    if (index == first ||
+        box_distance(search().boxes[index], x, y) > search_radius(best.distance)) {
       continue;
     }
     const Candidate candidate = nearest_on(index, x, y);
@@ -224,7 +244,7 @@ std::variant<AlignmentFoot, FootProblem> Alignment::at_vertex(const Candidate& b
   const AlignmentElement& before = parts_[best.vertex - 1].element;
   const PlanPoint in = left_normal(before.point_at(before.length()));
   const PlanPoint out = left_normal(parts_[best.vertex].element.point_at(0));
-  const PlanPoint& vertex = vertices_[best.vertex];
+  const PlanPoint& vertex = search().vertices[best.vertex];
   const Ext across = (x - vertex.x) * (in.x + out.x) + (y - vertex.y) * (in.y + out.y);
   const Ext offset = across > 0 ? best.distance : -best.distance;
   return AlignmentFoot{best.along, offset, best.vertex, true};

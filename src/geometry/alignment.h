@@ -97,10 +97,12 @@ class Alignment {
   std::optional<AlignmentFoot> at_end(std::size_t vertex, Ext x, Ext y) const;
 
   std::vector<AlignmentPart> parts_;
-  std::vector<Ext> starts_;          // size() + 1 distances; the last is the length
-  std::vector<PlanPoint> vertices_;  // size() + 1 points: each part's start, then the end
-  std::vector<PlanBox> boxes_;       // each part's, as the index holds them
-  std::unique_ptr<AlignmentIndex> index_;
+  std::vector<Ext> starts_;  // size() + 1 distances; the last is the length
+  // What nearest() searches: built on its first call, since a run that only goes forward
+  // never needs it (so not for first calls from two threads at once).
+  struct Search;
+  const Search& search() const;
+  mutable std::unique_ptr<Search> search_;
 };
 
 }  // namespace offset_survey

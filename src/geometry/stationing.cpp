@@ -60,6 +60,10 @@ std::variant<Ext, StationFault> Stationing::distance_of(Ext station,
     }
     return distance_in(regions_[index], station);
   }
+  if (regions_.size() == 1) {  // the common case, and a row's cost: no equations
+    return holds(station, 0) ? std::variant<Ext, StationFault>(distance_in(regions_[0], station))
+                             : outside(station);
+  }
   std::optional<std::size_t> found;
   for (std::size_t index = 0; index < regions_.size(); ++index) {
     if (!holds(station, index)) continue;
