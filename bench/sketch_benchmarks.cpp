@@ -25,7 +25,7 @@ Alignment track(int elements) {
     const ElementPoint end = element.point_at(element.length());
     start = {static_cast<double>(end.x), static_cast<double>(end.y), static_cast<double>(end.tx),
              static_cast<double>(end.ty)};
-    parts.push_back({element, std::nullopt});
+    parts.push_back({element, nullptr});
   };
   constexpr double kRadius = 100;
   while (static_cast<int>(parts.size()) < elements) {

@@ -43,9 +43,9 @@ std::variant<Chain, AlignmentFileError> chain_of(const LandXmlAlignment& given,
                                                  tolerance.apart(apart) + " apart");
     end = built.end;
     chain.element_starts.push_back(chain.length);
-    for (const AlignmentPart& part : built.parts) {
+    for (AlignmentPart& part : built.parts) {
       chain.length += part.element.length();
-      chain.parts.push_back(part);
+      chain.parts.push_back(std::move(part));
     }
   }
   return chain;

@@ -42,9 +42,9 @@ std::optional<ElementStart> start_heading(const LandXmlPoint& at, Ext dx, Ext dy
   return ElementStart{at.x, at.y, static_cast<double>(dx / norm), static_cast<double>(dy / norm)};
 }
 
-ElementBuild one_part(const LandXmlPoint& start, const PlanPoint& end, const AlignmentPart& part) {
+ElementBuild one_part(const LandXmlPoint& start, const PlanPoint& end, AlignmentPart part) {
   BuiltElement built{{}, plan(start), end};
-  built.parts.push_back(part);
+  built.parts.push_back(std::move(part));
   return built;
 }
 
@@ -54,7 +54,7 @@ ElementBuild build_line(const LandXmlElement& element, const LandXmlLine& line) 
   auto part = AlignmentPart::straight(line.start.x, line.start.y, line.end.x, line.end.y);
   if (!part) return error_at(element.line, "Line: its length is beyond the range of a double");
   // A line keeps its exact end points: its end is the file's End, not a computed one.
-  return one_part(line.start, plan(line.end), *part);
+  return one_part(line.start, plan(line.end), std::move(*part));
 }
 
 ElementBuild build_irregular_line(const LandXmlElement& element,
@@ -67,7 +67,7 @@ ElementBuild build_irregular_line(const LandXmlElement& element,
     if (!part)
       return error_at(element.line,
                       "IrregularLine: a piece's length is beyond the range of a double");
-    built.parts.push_back(*part);
+    built.parts.push_back(std::move(*part));
     previous = &point;
   }
   if (built.parts.empty())
@@ -138,12 +138,13 @@ ElementBuild build_curve(const LandXmlElement& element, const LandXmlCurve& curv
   const Ext r0y = static_cast<Ext>(curve.start.y) - curve.center.y;
   const Ext sign = sign_of(curve.rot);
   const auto start = start_heading(curve.start, sign * r0y, -sign * r0x);
-  const auto arc = start ? AlignmentElement::arc(*start, static_cast<double>(length),
-                                                 static_cast<double>(sign / radius))
-                         : std::nullopt;
+  auto arc = start ? AlignmentElement::arc(*start, static_cast<double>(length),
+                                           static_cast<double>(sign / radius))
+                   : std::nullopt;
   if (!arc) return error_at(element.line, "Curve: its values are beyond what can be computed");
   if (auto fault = end_fault(element, "Curve", *arc, curve.end, tolerance)) return *fault;
-  return one_part(curve.start, end_of(*arc), AlignmentPart{*arc, std::nullopt});
+  const PlanPoint end = end_of(*arc);
+  return one_part(curve.start, end, AlignmentPart{std::move(*arc), nullptr});
 }
 
 // Why a spiral's length and radii make no transition, or nothing. A radius is positive, or
@@ -174,13 +175,14 @@ ElementBuild build_spiral(const LandXmlElement& element, const LandXmlSpiral& sp
                                    static_cast<Ext>(spiral.pi.y) - spiral.start.y);
   if (!start) return error_at(element.line, "Spiral: PI is at its Start, which gives no direction");
   const Ext sign = sign_of(spiral.rot);
-  const auto clothoid = AlignmentElement::clothoid(*start, *element.length,
-                                                   static_cast<double>(sign / spiral.radius_start),
-                                                   static_cast<double>(sign / spiral.radius_end));
+  auto clothoid = AlignmentElement::clothoid(*start, *element.length,
+                                             static_cast<double>(sign / spiral.radius_start),
+                                             static_cast<double>(sign / spiral.radius_end));
   if (!clothoid)
     return error_at(element.line, "Spiral: its values are beyond what can be computed");
   if (auto end = end_fault(element, "Spiral", *clothoid, spiral.end, tolerance)) return *end;
-  return one_part(spiral.start, end_of(*clothoid), AlignmentPart{*clothoid, std::nullopt});
+  const PlanPoint end = end_of(*clothoid);
+  return one_part(spiral.start, end, AlignmentPart{std::move(*clothoid), nullptr});
 }
 
 Ext length_of(const BuiltElement& built) {

@@ -17,7 +17,7 @@ std::optional<AlignmentPart> AlignmentPart::straight(double x0, double y0, doubl
   auto element = AlignmentElement::line({x0, y0, static_cast<double>(dx), static_cast<double>(dy)},
                                         base.measuredLengthAB);
   if (!element) return std::nullopt;
-  return AlignmentPart{*element, prepare_base_line(base)};
+  return AlignmentPart{*element, std::make_shared<const PreparedBaseLine>(prepare_base_line(base))};
 }
 
 // A point's nearest point on one part: a foot, or one of the part's two end vertices.

@@ -28,7 +28,8 @@ namespace offset_survey {
 // ready as a base line.
 struct AlignmentPart {
   AlignmentElement element;
-  std::optional<PreparedBaseLine> line;
+  // Shared, not held in place: most parts are not lines, and it is the larger part of one.
+  std::shared_ptr<const PreparedBaseLine> line;
 
   // A line from (x0, y0) to (x1, y1); none where the points are equal or not finite, or the
   // length overflows.

@@ -98,12 +98,13 @@ LocalVector step_chord(const Turning& turning, Ext from, Ext to, const CosSin& a
 
 }  // namespace
 
-ClothoidTable::ClothoidTable(const Turning& turning, Ext length) : length_(length) {
+ClothoidTable::ClothoidTable(const Turning& turning, Ext length)
+    : length_(static_cast<double>(length)) {
   const Ext k_max = std::max(std::fabs(turning.k0), std::fabs(turning.curvature(length)));
   const long steps = steps_for(k_max * length);
-  steps_ = static_cast<std::size_t>(steps);
+  steps_ = static_cast<std::uint32_t>(steps);
   short_ways_ = k_max * (length / static_cast<Ext>(steps)) / 2 <= kShortTurn;
-  samples_.reserve(steps_ + 1);
+  samples_.reserve(std::size_t{steps_} + 1);
   samples_.push_back({0, 0, 1, 0});
   LocalVector chord;
   CosSin direction;
@@ -121,7 +122,7 @@ ClothoidTable::ClothoidTable(const Turning& turning, Ext length) : length_(lengt
 
 Ext ClothoidTable::sample_s(std::size_t i) const {
   if (i == steps_) return length_;
-  return length_ * static_cast<Ext>(i) / static_cast<Ext>(steps_);
+  return static_cast<Ext>(length_) * static_cast<Ext>(i) / static_cast<Ext>(steps_);
 }
 
 LocalPoint ClothoidTable::sample(std::size_t i) const {
@@ -130,8 +131,9 @@ LocalPoint ClothoidTable::sample(std::size_t i) const {
 }
 
 LocalPoint ClothoidTable::at(const Turning& turning, Ext s) const {
-  const auto nearest = std::lround(s / length_ * static_cast<Ext>(steps_));
-  const std::size_t i = std::min(steps_, static_cast<std::size_t>(std::max(0L, nearest)));
+  const auto nearest = std::lround(s / static_cast<Ext>(length_) * static_cast<Ext>(steps_));
+  const std::size_t i =
+      std::min(std::size_t{steps_}, static_cast<std::size_t>(std::max(0L, nearest)));
   const Ext from = sample_s(i);
   const Sample& at = samples_[i];
   if (!short_ways_) {

@@ -14,6 +14,7 @@
 #define OFFSET_SURVEY_GEOMETRY_CLOTHOID_TABLE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/extended.h"
@@ -30,7 +31,7 @@ struct LocalPoint {
 class ClothoidTable {
  public:
   ClothoidTable() = default;
-  // Domain: as for turning_chord over [0, length], length > 0.
+  // Domain: as for turning_chord over [0, length], length > 0 and a double.
   ClothoidTable(const Turning& turning, Ext length);
 
   // The samples are at i * length / steps() for i = 0 ... steps().
@@ -49,9 +50,11 @@ class ClothoidTable {
     double sin;
   };
 
+  // The length is a double as given, and the steps at most a few thousand: kept small, as
+  // every element holds a table, empty but for a clothoid.
   std::vector<Sample> samples_;
-  Ext length_ = 0;
-  std::size_t steps_ = 0;
+  double length_ = 0;
+  std::uint32_t steps_ = 0;
   bool short_ways_ = false;  // every point is within kShortTurn of a sample
 };
 

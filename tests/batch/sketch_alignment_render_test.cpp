@@ -120,9 +120,9 @@ TEST(SketchRendered, DrawsArcsBendingAsTheyTurnAndPointsOnTheirSides) {
   const double r = 100;
   const double s = std::sqrt(0.5);
   std::vector<AlignmentPart> parts;
-  parts.push_back({*AlignmentElement::arc({0, 0, 1, 0}, r * kPi / 2, 1 / r), std::nullopt});
-  parts.push_back({*AlignmentElement::arc({100, -100, 0, -1}, r * kPi / 2, -1 / r), std::nullopt});
-  parts.push_back({*AlignmentElement::clothoid({200, -200, 1, 0}, 100, -1 / r, 0), std::nullopt});
+  parts.push_back({*AlignmentElement::arc({0, 0, 1, 0}, r * kPi / 2, 1 / r), nullptr});
+  parts.push_back({*AlignmentElement::arc({100, -100, 0, -1}, r * kPi / 2, -1 / r), nullptr});
+  parts.push_back({*AlignmentElement::clothoid({200, -200, 1, 0}, 100, -1 / r, 0), nullptr});
   const ElementPoint clothoid_middle = parts[2].element.point_at(50);
   formats::AlignmentDefinition definition{
       "S", 1, Alignment(std::move(parts)), 0, {{r * kPi / 2, 500}}, {}};
@@ -197,7 +197,7 @@ TEST(SketchRendered, AnAlignmentOfTenThousandElementsIsWellFormed) {
     const ElementPoint end = element.point_at(element.length());
     start = {static_cast<double>(end.x), static_cast<double>(end.y), static_cast<double>(end.tx),
              static_cast<double>(end.ty)};
-    parts.push_back({element, std::nullopt});
+    parts.push_back({element, nullptr});
   };
   for (int i = 0; parts.size() < 10'000; ++i) {
     const double k = (i % 2 == 0 ? 1 : -1) / 300.0;

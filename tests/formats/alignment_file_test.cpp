@@ -82,7 +82,7 @@ TEST_F(AlignmentFileTest, BuildsALineWithItsExactEndPoints) {
   EXPECT_TRUE(cl.equations.empty());
   ASSERT_EQ(cl.alignment.size(), 1U);
   const auto& line = cl.alignment.part(0).line;
-  ASSERT_TRUE(line.has_value());
+  ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->base.xA, 5000.1);
   EXPECT_EQ(line->base.yA, 2000.3);
   EXPECT_EQ(line->base.xB, 5000.1);

@@ -32,10 +32,10 @@ AlignmentPart line(double x0, double y0, double x1, double y1) {
   return *AlignmentPart::straight(x0, y0, x1, y1);
 }
 AlignmentPart arc(const ElementStart& start, double length, double curvature) {
-  return {*AlignmentElement::arc(start, length, curvature), std::nullopt};
+  return {*AlignmentElement::arc(start, length, curvature), nullptr};
 }
 AlignmentPart clothoid(const ElementStart& start, double length, double k0, double k1) {
-  return {*AlignmentElement::clothoid(start, length, k0, k1), std::nullopt};
+  return {*AlignmentElement::clothoid(start, length, k0, k1), nullptr};
 }
 
 AlignmentDefinition definition(std::vector<AlignmentPart> parts, double start = 0,
@@ -611,7 +611,7 @@ TEST(SketchOfAnAlignment, DrawsTenThousandElements) {
   // Each transition turns by 0.2, the arc by pi/2 - 0.4.
   const double radius = 100;
   for (int i = 0; i < 2500; ++i) {
-    next({*AlignmentElement::line(start, 200), std::nullopt});
+    next({*AlignmentElement::line(start, 200), nullptr});
     next(clothoid(start, 40, 0, 1 / radius));
     next(arc(start, (kPi / 2 - 0.4) * radius, 1 / radius));
     next(clothoid(start, 40, 1 / radius, 0));

@@ -30,7 +30,7 @@ AlignmentPart straight(double x0, double y0, double x1, double y1) {
 }
 
 AlignmentPart curved(std::optional<AlignmentElement> element) {
-  return AlignmentPart{*element, std::nullopt};
+  return AlignmentPart{*element, nullptr};
 }
 
 // North 100 from the origin, then east 100: a bend to the right at (100, 0).
@@ -163,7 +163,7 @@ TEST_F(AlignmentTest, AtAnArcsCentreTheLeastDistanceAlongIsGiven) {
     const double cy = c.y0 - c.radius * (c.dx / norm);
     const auto built = AlignmentElement::arc({c.x0, c.y0, c.dx, c.dy}, 300, 1 / c.radius);
     ASSERT_TRUE(built);
-    const AlignmentPart arc{*built, std::nullopt};
+    const AlignmentPart arc{*built, nullptr};
     const ElementPoint end = arc.element.point_at(arc.element.length());
     const double ex = static_cast<double>(end.x), ey = static_cast<double>(end.y);
     const Alignment alone({arc});
