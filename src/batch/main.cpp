@@ -144,11 +144,11 @@ void read_book(io::FileInput& input, io::BufferedWriter& out, char delimiter, Bo
   if (going && input.error() == 0) reader.finish(pass);
 }
 
-// Reading an alignment frees the parsed file just before it builds the geometry. Kept for
+// Reading an alignment frees the file's text just before it builds the geometry. Kept for
 // reuse, those pages are not given back to the system only to be faulted in again at once,
-// which on a large file costs a fifth of the reading (a page fault costs more than the
-// arithmetic of a hundred rows' elements).
-// Blocks up to 32 MiB (the most glibc takes) come from the heap, which keeps 64 MiB free.
+// which on a large file costs a tenth of the reading (a page fault costs more than the
+// arithmetic of a hundred rows' elements). Blocks up to 32 MiB (the most glibc takes) come
+// from the heap, which keeps 64 MiB free.
 void keep_freed_memory() {
 #ifdef __GLIBC__
   mallopt(M_MMAP_THRESHOLD, 32 << 20);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/landxml_parts.h"
 #include "formats/landxml_values.h"
 #include "formats/xml_source.h"
 
@@ -13,6 +14,8 @@ namespace offset_survey::formats {
 namespace {
 
 using landxml::child_named;
+using landxml::kParseOptions;
+using landxml::LandXmlParts;
 using landxml::local_name;
 using landxml::ValueReader;
 
@@ -97,19 +100,32 @@ bool read_element(ValueReader& values, pugi::xml_node node, LandXmlElement& out,
                      std::string(kind) + ": an alignment element that is not computed");
 }
 
-bool read_geometry(ValueReader& values, pugi::xml_node alignment, LandXmlAlignment& out) {
+// The elements of each CoordGeom: from the tree, or from its parts where the text is read in
+// parts.
+bool read_geometry(ValueReader& values, LandXmlParts* parts, pugi::xml_node alignment,
+                   LandXmlAlignment& out) {
+  const auto each = [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return true;
+    LandXmlElement element;
+    bool skipped = false;
+    if (!read_element(values, node, element, skipped)) return false;
+    if (!skipped) out.elements.push_back(std::move(element));
+    return true;
+  };
   for (const pugi::xml_node geometry : alignment.children()) {
     if (!is_element(geometry, "CoordGeom")) continue;
     const auto children = geometry.children();
-    out.elements.reserve(out.elements.size() +
-                         static_cast<std::size_t>(std::distance(children.begin(), children.end())));
-    for (const pugi::xml_node node : children) {
-      if (node.type() != pugi::node_element) continue;
-      LandXmlElement element;
-      bool skipped = false;
-      if (!read_element(values, node, element, skipped)) return false;
-      if (!skipped) out.elements.push_back(std::move(element));
+    const std::size_t count =
+        parts != nullptr
+            ? parts->child_count(geometry)
+            : static_cast<std::size_t>(std::distance(children.begin(), children.end()));
+    out.elements.reserve(out.elements.size() + count);
+    if (parts != nullptr) {
+      if (!parts->for_each_child(geometry, each)) return false;
+      continue;
     }
+    for (const pugi::xml_node node : children)
+      if (!each(node)) return false;
   }
   if (out.elements.empty())
     return values.fail(LandXmlProblem::no_geometry, alignment,
@@ -130,24 +146,27 @@ bool read_equation(ValueReader& values, pugi::xml_node node, LandXmlAlignment& o
   return true;
 }
 
-bool read_alignment(ValueReader& values, pugi::xml_node node, LandXmlAlignment& out) {
+bool read_alignment(ValueReader& values, LandXmlParts* parts, pugi::xml_node node,
+                    LandXmlAlignment& out) {
   out.line = values.line(node);
   out.name = node.attribute("name").value();
   if (!values.number(node, "staStart", out.sta_start) ||
-      !values.optional_number(node, "length", out.length) || !read_geometry(values, node, out))
+      !values.optional_number(node, "length", out.length) ||
+      !read_geometry(values, parts, node, out))
     return false;
   for (const pugi::xml_node child : node.children())
     if (is_element(child, "StaEquation") && !read_equation(values, child, out)) return false;
   return true;
 }
 
-bool read_alignments(ValueReader& values, pugi::xml_node root, LandXmlDocument& out) {
+bool read_alignments(ValueReader& values, LandXmlParts* parts, pugi::xml_node root,
+                     LandXmlDocument& out) {
   for (const pugi::xml_node group : root.children()) {
     if (!is_element(group, "Alignments")) continue;
     for (const pugi::xml_node node : group.children()) {
       if (!is_element(node, "Alignment")) continue;
       out.alignments.emplace_back();
-      if (!read_alignment(values, node, out.alignments.back())) return false;
+      if (!read_alignment(values, parts, node, out.alignments.back())) return false;
     }
   }
   if (out.alignments.empty())
@@ -172,6 +191,20 @@ bool check_structure(ValueReader& values, const pugi::xml_document& document) {
 LandXmlReading error_reading(LandXmlProblem problem, std::int64_t line, std::string message) {
   LandXmlReading reading;
   reading.error = LandXmlError{problem, line, std::move(message)};
+  return reading;
+}
+
+LandXmlReading read_document(const pugi::xml_document& document, const LineIndex& lines,
+                             LandXmlEncoding encoding, LandXmlParts* parts) {
+  ValueReader values(lines, parts);
+  LandXmlReading reading;
+  reading.document.encoding = encoding;
+  const pugi::xml_node root = document.document_element();
+  if (check_structure(values, document) && values.unit(root, reading.document.unit)) {
+    values.index_points(root);
+    read_alignments(values, parts, root, reading.document);
+  }
+  reading.error = values.error();
   return reading;
 }
 
@@ -206,34 +239,25 @@ LandXmlReading read_landxml(std::string bytes) {
         LandXmlProblem::unsupported_encoding, 1,
         "the encoding " + quoted(declared.name) + " is not read: only UTF-8 and ISO-8859-1 are");
   const bool latin1 = declared.encoding == DeclaredEncoding::iso_8859_1;
-  // The text is parsed where it lies and dropped with the document, so that a large file is
-  // held once, not twice, while it is read.
+  // The text is taken over, not copied, so that a large file is held once, not twice, while
+  // it is read; parsed whole, it is parsed where it lies.
   std::string text = latin1 ? latin1_to_utf8(bytes) : std::move(bytes);
   bytes = std::string();  // NOLINT(bugprone-use-after-move): emptied for good, not read
   const LineIndex lines(text);
-
-  // The default options expand only the predefined entities and character references;
-  // parse_doctype keeps a DOCTYPE as a node, only so that it can be refused; parse_embed_pcdata
-  // keeps an element's text in the element, not in a node of its own, which saves a node for
-  // each point (a third of the document's memory).
+  const LandXmlEncoding encoding = latin1 ? LandXmlEncoding::iso_8859_1 : LandXmlEncoding::utf8;
+  // In parts where it can be, so that the tree of a long alignment is never held whole; the
+  // whole text where a part does not parse, which then says why.
+  if (auto parts = LandXmlParts::open(text)) {
+    LandXmlReading reading = read_document(parts->skeleton(), lines, encoding, parts.get());
+    if (parts->rest_parses()) return reading;
+  }
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer_inplace(
-      text.data(), text.size(),
-      pugi::parse_default | pugi::parse_doctype | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed =
+      document.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed)
     return error_reading(LandXmlProblem::malformed_xml, lines.line_of(parsed.offset),
                          std::string("malformed XML: ") + parsed.description());
-
-  ValueReader values(lines);
-  LandXmlReading reading;
-  reading.document.encoding = latin1 ? LandXmlEncoding::iso_8859_1 : LandXmlEncoding::utf8;
-  const pugi::xml_node root = document.document_element();
-  if (check_structure(values, document) && values.unit(root, reading.document.unit)) {
-    values.index_points(root);
-    read_alignments(values, root, reading.document);
-  }
-  reading.error = values.error();
-  return reading;
+  return read_document(document, lines, encoding, nullptr);
 }
 
 }  // namespace offset_survey::formats

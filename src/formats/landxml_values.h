@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,11 +24,22 @@ std::string_view local_name(pugi::xml_node node);
 // The first child element of `local` name, or an empty node.
 pugi::xml_node child_named(pugi::xml_node parent, std::string_view local);
 
+// Where a node lies in the file, for a document that is not the file's whole text.
+class NodeOffsets {
+ public:
+  virtual ~NodeOffsets() = default;
+  virtual std::ptrdiff_t offset_of(pugi::xml_node node) const = 0;
+};
+
 class ValueReader {
  public:
-  explicit ValueReader(const LineIndex& lines) : lines_(&lines) {}
+  // `offsets` where the nodes read are not of one document of the whole text.
+  explicit ValueReader(const LineIndex& lines, const NodeOffsets* offsets = nullptr)
+      : lines_(&lines), offsets_(offsets) {}
 
-  std::int64_t line(pugi::xml_node node) const { return lines_->line_of(node.offset_debug()); }
+  std::int64_t line(pugi::xml_node node) const {
+    return lines_->line_of(offsets_ != nullptr ? offsets_->offset_of(node) : node.offset_debug());
+  }
   // Keeps the first fault only; returns false, so that a reader can end with it.
   bool fail(LandXmlProblem problem, pugi::xml_node at, std::string message);
   const std::optional<LandXmlError>& error() const { return error_; }
@@ -58,6 +70,7 @@ class ValueReader {
   void index_group(pugi::xml_node group);
 
   const LineIndex* lines_;
+  const NodeOffsets* offsets_;
   std::optional<LandXmlError> error_;
   // A CgPoint's node by name; an empty node where two points share the name.
   std::map<std::string, pugi::xml_node, std::less<>> points_;

@@ -363,6 +363,76 @@ TEST(LandXml, ReportsEachFaultWithItsLine) {
 }
 
 // Lines are counted over CR LF and lone CR line ends as over LF.
+// A long geometry, a line per element: read in parts of some 64 KiB, it must read as one
+// document, with every line where it is in the file, points referred to from any part, and
+// the faults the whole file has.
+std::string long_alignment(int count, int fault_at, std::string_view fault) {
+  std::string geometry;
+  for (int i = 0; i < count; ++i) {
+    geometry += i == fault_at ? std::string(fault)
+                              : "<Line staStart=\"" + std::to_string(i * 10) + "\"><Start>5000 " +
+                                    std::to_string(2000 + i * 10) + "</Start><End pntRef=\"P" +
+                                    std::to_string(i % 3) + "\"/></Line>\n";
+  }
+  return alignment(geometry, "<StaEquation staInternal=\"1010\" staAhead=\"2000\"/>\n") +
+         "<!-- the points after the alignments -->\n";
+}
+
+std::string with_points(std::string file) {
+  const std::string points =
+      "<CgPoints><CgPoint name=\"P0\">1 2</CgPoint><CgPoint name=\"P1\">3 4</CgPoint>"
+      "<CgPoint name=\"P2\">5 6</CgPoint></CgPoints>\n";
+  file.insert(file.rfind("</LandXML>"), points);
+  return file;
+}
+
+TEST(LandXml, ReadsALongGeometryInPartsAsOneDocument) {
+  constexpr int kCount = 5000;  // some 450 KB: several parts
+  const LandXmlReading reading = read_landxml(with_points(long_alignment(kCount, -1, "")));
+  const LandXmlAlignment& cl = only_alignment(reading);
+  ASSERT_EQ(cl.elements.size(), static_cast<std::size_t>(kCount));
+  for (const int i : {0, 1, 700, 701, 2999, kCount - 1}) {
+    const LandXmlElement& element = cl.elements[static_cast<std::size_t>(i)];
+    EXPECT_EQ(element.line, 7 + i) << i;
+    EXPECT_EQ(element.sta_start, i * 10) << i;
+    const auto& line = std::get<LandXmlLine>(element.shape);
+    expect_point(line.start, 5000, 2000 + i * 10, 7 + i);
+    EXPECT_EQ(line.end.x, 1 + 2 * (i % 3)) << i;
+  }
+  ASSERT_EQ(cl.equations.size(), 1U);
+  EXPECT_EQ(cl.equations[0].line, 7 + kCount + 1);
+}
+
+TEST(LandXml, ReportsTheFaultOfALongGeometryAsTheWholeFileHasIt) {
+  constexpr int kCount = 5000;
+  const auto fault_of = [](const std::string& file) {
+    const LandXmlReading reading = read_landxml(file);
+    EXPECT_TRUE(reading.error);
+    return reading.error ? *reading.error : LandXmlError{};
+  };
+  // A value deep in the geometry; a point referred to that no part or skeleton holds.
+  LandXmlError fault = fault_of(with_points(
+      long_alignment(kCount, 4321, "<Line><Start>5000 x</Start><End>1 2</End></Line>\n")));
+  EXPECT_EQ(fault.line, 7 + 4321);
+  EXPECT_NE(fault.message.find("\"x\" is not a number"), std::string::npos) << fault.message;
+  fault = fault_of(long_alignment(kCount, -1, ""));
+  EXPECT_EQ(fault.line, 7);
+  EXPECT_NE(fault.message.find("P0"), std::string::npos) << fault.message;
+  // Malformed XML late in the geometry is the file's fault, though a value before it is
+  // wrong too and is read first: the whole file would not parse.
+  std::string file = long_alignment(kCount, 4000, "<Line><Start>1 2</Start><End>1 2</Ed></Line>\n");
+  file.replace(file.find("<Start>5000 2010</Start>"), 24, "<Start>5000 y</Start>");
+  fault = fault_of(with_points(file));
+  EXPECT_EQ(fault.problem, LandXmlProblem::malformed_xml);
+  EXPECT_EQ(fault.line, 7 + 4000);
+  // And in the skeleton, after the geometry.
+  file = with_points(long_alignment(kCount, -1, ""));
+  file.replace(file.rfind("</CgPoints>"), 11, "</CgPoint>");
+  fault = fault_of(file);
+  EXPECT_EQ(fault.problem, LandXmlProblem::malformed_xml);
+  EXPECT_EQ(fault.line, 7 + kCount + 4);
+}
+
 TEST(LandXml, CountsLinesOverEveryLineEnd) {
   const LandXmlReading reading = read_landxml(
       "<LandXML>\r\n<Alignments>\r<Alignment name=\"A\" staStart=\"0\">\r\n"
