@@ -110,6 +110,8 @@ bool BookPass::forward_along(const CsvRow& row, RowResult& result) {
     return false;
   }
   const Stationing& stations = *result.route.stationing;
+  // Asked for first: an extended value held across a call is spilled to memory and back.
+  std::size_t& hint = hint_for(result.route);
   const auto distance = stations.distance_of(station.chainage, region);
   if (const auto* fault = std::get_if<StationFault>(&distance)) {
     return report(row, layout.shown[layout.chainage],
@@ -120,7 +122,7 @@ bool BookPass::forward_along(const CsvRow& row, RowResult& result) {
   // The sign of the offset says the side, of a zero too: -0 is right.
   const Ext across = scale_ * static_cast<Ext>(station.offset);
   const auto point = result.route.definition->alignment.position(
-      result.distance, station.side == Side::left ? across : -across, &hint_for(result.route));
+      result.distance, station.side == Side::left ? across : -across, &hint);
   result.x = point ? static_cast<double>(point->x) : HUGE_VAL;
   result.y = point ? static_cast<double>(point->y) : HUGE_VAL;
   if (!std::isfinite(result.x) || !std::isfinite(result.y)) {

@@ -43,10 +43,9 @@ class LandXmlParts final : public NodeOffsets {
   std::size_t child_count(pugi::xml_node geometry) const;
 
   // Calls `each` with every top-level node `geometry` holds, in order, until `each` returns
-  // false; false where it did, or where a part did not parse (unparsable() tells).
+  // false; false where it did, or where a part did not parse.
   bool for_each_child(pugi::xml_node geometry, const std::function<bool(pugi::xml_node)>& each);
 
-  bool unparsable() const { return unparsable_; }
   // Whether every content not read to its end parses: the whole text would fail on one
   // that does not.
   bool rest_parses();

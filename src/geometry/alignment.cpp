@@ -126,36 +126,11 @@ Alignment::~Alignment() = default;
 Alignment::Alignment(Alignment&&) noexcept = default;
 Alignment& Alignment::operator=(Alignment&&) noexcept = default;
 
-std::size_t Alignment::part_at(Ext distance, std::size_t* hint) const {
-  if (hint != nullptr && *hint < parts_.size() && starts_[*hint] <= distance &&
-      (distance < starts_[*hint + 1] || *hint + 1 == parts_.size())) {
-    return *hint;
-  }
+std::size_t Alignment::search_part(Ext distance, std::size_t* hint) const {
   const auto after = std::upper_bound(starts_.begin() + 1, starts_.end() - 1, distance);
   const auto found = static_cast<std::size_t>(after - starts_.begin()) - 1;
   if (hint != nullptr) *hint = found;
   return found;
-}
-
-std::optional<PlanPoint> Alignment::position(Ext distance, Ext offset, std::size_t* hint) const {
-  const std::size_t index = part_at(distance, hint);
-  const AlignmentPart& part = parts_[index];
-  const Ext s = std::clamp(distance - starts_[index], Ext{0}, part.element.length());
-  PlanPoint point;
-  if (part.line) {
-    // The sign of the offset is its side, that of a zero too: -0 is on the right. (The sign
-    // bit of a zero is read from its double: extended's own test stalls the x87 pipeline.)
-    const bool right = offset < 0 || (offset == 0 && std::signbit(static_cast<double>(offset)));
-    const Side side = right ? Side::right : Side::left;
-    const OffsetResult on = compute_offset_point_from(*part.line, static_cast<double>(s),
-                                                      static_cast<double>(std::fabs(offset)), side);
-    if (on.trap) return std::nullopt;
-    point = {on.point.xP, on.point.yP};
-  } else {
-    point = part.element.position(s, offset);
-  }
-  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
-  return point;
 }
 
 Alignment::Candidate Alignment::nearest_on(std::size_t index, Ext x, Ext y) const {

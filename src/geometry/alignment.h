@@ -13,6 +13,7 @@
 #ifndef OFFSET_SURVEY_GEOMETRY_ALIGNMENT_H
 #define OFFSET_SURVEY_GEOMETRY_ALIGNMENT_H
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -77,11 +78,28 @@ class Alignment {
   // The part that holds `distance`: the last that starts at or before it. `hint`, where
   // given, is looked at first and set to the part found; as for nearest(), it changes
   // nothing but the time taken.
-  std::size_t part_at(Ext distance, std::size_t* hint = nullptr) const;
+  std::size_t part_at(Ext distance, std::size_t* hint = nullptr) const {
+    if (hint != nullptr && *hint < parts_.size() && starts_[*hint] <= distance &&
+        (distance < starts_[*hint + 1] || *hint + 1 == parts_.size())) {
+      return *hint;
+    }
+    return search_part(distance, hint);
+  }
 
   // The point at `distance` along and `offset` from it (positive left), or none where the
   // arithmetic overflows. Domain: 0 <= distance <= length(). `hint` as for part_at().
-  std::optional<PlanPoint> position(Ext distance, Ext offset, std::size_t* hint = nullptr) const;
+  // In the header, as part_at() is, since it is a row's cost forward: x87 values passed to a
+  // function go through memory in 80 bits, which costs more than the arithmetic on them.
+  [[gnu::always_inline]] std::optional<PlanPoint> position(Ext distance, Ext offset,
+                                                           std::size_t* hint = nullptr) const {
+    const std::size_t index = part_at(distance, hint);
+    const AlignmentPart& part = parts_[index];
+    const Ext s = clamped(distance - starts_[index], 0, part.element.length());
+    const PlanPoint point =
+        part.line ? line_position(*part.line, s, offset) : part.element.position(s, offset);
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
+    return point;
+  }
 
   // The nearest point of the chain to (x, y). `hint`, where given, is the part the search
   // starts from and is set to the part found: the part of the point before, for points that
@@ -92,6 +110,19 @@ class Alignment {
                                                    std::size_t* hint = nullptr) const;
 
  private:
+  std::size_t search_part(Ext distance, std::size_t* hint) const;
+  // A line part's point is its base line's, so that a line gives the digits a base line
+  // does; overflow gives an infinite point.
+  static PlanPoint line_position(const PreparedBaseLine& line, Ext s, Ext offset) {
+    // The sign of the offset is its side, that of a zero too: -0 is on the right. Its double
+    // keeps that sign, and x87 compares and tests it only after a slow 80-bit load.
+    const double across = static_cast<double>(offset);
+    const Side side = std::signbit(across) ? Side::right : Side::left;
+    const OffsetResult on =
+        compute_offset_point_from(line, static_cast<double>(s), std::fabs(across), side);
+    if (on.trap) return {HUGE_VALL, HUGE_VALL};
+    return {on.point.xP, on.point.yP};
+  }
   struct Candidate;
   Candidate nearest_on(std::size_t index, Ext x, Ext y) const;
   std::variant<AlignmentFoot, FootProblem> at_vertex(const Candidate& best, Ext x, Ext y) const;

@@ -35,9 +35,6 @@ bool shape_usable(double length, double k0, double k1) {
   return k_max * length <= kMaxTurning;
 }
 
-// The plane vector of (u, v) given in the frame of the unit direction (tx, ty).
-PlanPoint to_plan(Ext tx, Ext ty, Ext u, Ext v) { return {u * tx + v * ty, u * ty - v * tx}; }
-
 }  // namespace
 
 AlignmentElement::AlignmentElement(ElementKind kind, const ElementStart& start, Ext length, Ext k0,
@@ -72,40 +69,12 @@ Ext AlignmentElement::max_curvature() const {
   return std::max(std::fabs(start_curvature()), std::fabs(end_curvature()));
 }
 
-// An arc's chord from the one cos and sin of the angle k*s it turns through:
-// v = (1 - cos)/k is taken as sin^2/(k*(1 + cos)) where cos >= 0, which loses no digits as
-// k*s goes to 0 (it tends to k*s^2/2).
-LocalPoint AlignmentElement::local_at(Ext s) const {
-  switch (kind_) {
-    case ElementKind::line: return {{s, 0}, {1, 0}};
-    case ElementKind::arc: {
-      const Ext k = turning_.k0;
-      if (k == 0) return {{s, 0}, {1, 0}};
-      const CosSin turned = cos_sin(k * s);
-      const Ext v =
-          turned.cos >= 0 ? turned.sin * turned.sin / (k * (1 + turned.cos)) : (1 - turned.cos) / k;
-      return {{turned.sin / k, v}, {turned.cos, turned.sin}};
-    }
-    case ElementKind::clothoid: return table_.at(turning_, s);
-  }
-  return {};
-}
-
 ElementPoint AlignmentElement::point_at(Ext s) const {
   assert(s >= 0 && s <= length_);
   const LocalPoint local = local_at(s);
   const PlanPoint step = to_plan(tx0_, ty0_, local.chord.u, local.chord.v);
   const PlanPoint tangent = to_plan(tx0_, ty0_, local.tangent.u, local.tangent.v);
   return {x0_ + step.x, y0_ + step.y, tangent.x, tangent.y};
-}
-
-// The point at the offset along the left normal, (-sin phi, cos phi) in the start's frame.
-PlanPoint AlignmentElement::position(Ext s, Ext offset) const {
-  const LocalPoint local = local_at(s);
-  const Ext u = local.chord.u - offset * local.tangent.v;
-  const Ext v = local.chord.v + offset * local.tangent.u;
-  const PlanPoint step = to_plan(tx0_, ty0_, u, v);
-  return {x0_ + step.x, y0_ + step.y};
 }
 
 }  // namespace offset_survey

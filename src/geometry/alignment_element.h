@@ -13,6 +13,7 @@
 #ifndef OFFSET_SURVEY_GEOMETRY_ALIGNMENT_ELEMENT_H
 #define OFFSET_SURVEY_GEOMETRY_ALIGNMENT_ELEMENT_H
 
+#include <cmath>
 #include <optional>
 
 #include "geometry/clothoid_table.h"
@@ -115,6 +116,55 @@ class AlignmentElement {
   Ext length_;
   Turning turning_;
 };
+
+// The hot part of an element, inline: the point at an offset is a row's cost forward, and an
+// extended value passed to or returned from a call goes through memory in 80 bits, which
+// costs more than the arithmetic on it.
+
+// cos and sin of an arc's turn: glibc's double sincos of the angle rounded to double,
+// carried to the angle itself by the first term of the remainder. Its error is that of
+// double on a unit vector, some 2e-16 of the radius in the point; x87's fsincos takes three
+// times as long.
+inline CosSin arc_turn(Ext angle) {
+  const double rounded = static_cast<double>(angle);
+  const Ext rest = angle - rounded;
+  const Ext cos = std::cos(rounded);
+  const Ext sin = std::sin(rounded);
+  return {cos - sin * rest, sin + cos * rest};
+}
+
+// The plane vector of (u, v) given in the frame of the unit direction (tx, ty).
+inline PlanPoint to_plan(Ext tx, Ext ty, Ext u, Ext v) {
+  return {u * tx + v * ty, u * ty - v * tx};
+}
+
+// An arc's chord from the one cos and sin of the angle k*s it turns through:
+// v = (1 - cos)/k is taken as sin^2/(k*(1 + cos)) where cos >= 0, which loses no digits as
+// k*s goes to 0 (it tends to k*s^2/2).
+inline LocalPoint AlignmentElement::local_at(Ext s) const {
+  switch (kind_) {
+    case ElementKind::line: return {{s, 0}, {1, 0}};
+    case ElementKind::arc: {
+      const Ext k = turning_.k0;
+      if (k == 0) return {{s, 0}, {1, 0}};
+      const CosSin turned = arc_turn(k * s);
+      const Ext v =
+          turned.cos >= 0 ? turned.sin * turned.sin / (k * (1 + turned.cos)) : (1 - turned.cos) / k;
+      return {{turned.sin / k, v}, {turned.cos, turned.sin}};
+    }
+    case ElementKind::clothoid: return table_.at(turning_, s);
+  }
+  return {};
+}
+
+// The point at the offset along the left normal, (-sin phi, cos phi) in the start's frame.
+inline PlanPoint AlignmentElement::position(Ext s, Ext offset) const {
+  const LocalPoint local = local_at(s);
+  const Ext u = local.chord.u - offset * local.tangent.v;
+  const Ext v = local.chord.v + offset * local.tangent.u;
+  const PlanPoint step = to_plan(tx0_, ty0_, u, v);
+  return {x0_ + step.x, y0_ + step.y};
+}
 
 }  // namespace offset_survey
 

@@ -49,12 +49,12 @@ Turn small_turn_double(double psi) {
           psi * (1 - p2 * (1 / 6.0) * (1 - p2 * (1 / 20.0) * (1 - p2 * (1 / 42.0))))};
 }
 
-// Five-point Gauss-Legendre on [-1, 1]: the middle node, then the positive ones (-x has the
-// weight of x).
-constexpr double kMiddleWeight = 128.0 / 225.0;
-constexpr std::array<double, 2> kNodes = {0.5384693101056830910363144, 0.9061798459386639927976269};
-constexpr std::array<double, 2> kWeights = {0.4786286704993664680412915,
-                                            0.2369268850561890875142640};
+// The five-point rule of turning_curve.h, in double (the same bits as its decimals give).
+constexpr double kMiddleWeight = static_cast<double>(kFiveMiddleWeight);
+constexpr std::array<double, 2> kNodes = {static_cast<double>(kFiveNodes[0]),
+                                          static_cast<double>(kFiveNodes[1])};
+constexpr std::array<double, 2> kWeights = {static_cast<double>(kFiveWeights[0]),
+                                            static_cast<double>(kFiveWeights[1])};
 
 // The way over [0, h] from a sample where the curvature is k: its (du, dv), and the turn of
 // the tangent at its end.
@@ -131,9 +131,11 @@ LocalPoint ClothoidTable::sample(std::size_t i) const {
 }
 
 LocalPoint ClothoidTable::at(const Turning& turning, Ext s) const {
-  const auto nearest = std::lround(s / static_cast<Ext>(length_) * static_cast<Ext>(steps_));
-  const std::size_t i =
-      std::min(std::size_t{steps_}, static_cast<std::size_t>(std::max(0L, nearest)));
+  // The nearest sample, found in double: any sample within about half a step serves, and
+  // an extended division and lround (a library call) would be on the way of every point.
+  const double in_steps = static_cast<double>(s) / length_ * steps_;
+  std::size_t i = steps_;  // also for a NaN
+  if (in_steps < steps_) i = in_steps > 0 ? static_cast<std::size_t>(std::lround(in_steps)) : 0;
   const Ext from = sample_s(i);
   const Sample& at = samples_[i];
   if (!short_ways_) {

@@ -28,41 +28,14 @@ RegionStation Stationing::station_at(Ext distance) const {
   return {region.station + ground, static_cast<int>(index) + 1};
 }
 
-Ext Stationing::first_station(int region) const {
-  return regions_[static_cast<std::size_t>(region - 1)].station;
-}
-
-Ext Stationing::last_station(int region) const {
-  return regions_[static_cast<std::size_t>(region - 1)].last;
-}
-
-// The alignment's own ends take the slack; a region's ends at an equation do not, since the
-// station there belongs to the region on the other side.
-bool Stationing::holds(Ext station, std::size_t index) const {
-  const int number = static_cast<int>(index) + 1;
-  const Ext low = first_station(number) - (index == 0 ? slack_ : 0);
-  const Ext high = last_station(number) + (index + 1 == regions_.size() ? slack_ : 0);
-  return station >= low && station <= high;
-}
-
-Ext Stationing::distance_in(const Region& region, Ext station) const {
-  const Ext ground = station - region.station;
-  const Ext along = scale_ == 1 ? ground : ground * scale_;
-  return std::clamp(region.from + along, region.from, region.to);
-}
-
-std::variant<Ext, StationFault> Stationing::distance_of(Ext station,
-                                                        std::optional<int> region) const {
+std::variant<Ext, StationFault> Stationing::distance_anywhere(Ext station,
+                                                              std::optional<int> region) const {
   if (region) {
     const auto index = static_cast<std::size_t>(*region - 1);
     if (*region < 1 || index >= regions_.size() || !holds(station, index)) {
       return StationFault{StationProblem::not_in_region};
     }
     return distance_in(regions_[index], station);
-  }
-  if (regions_.size() == 1) {  // the common case, and a row's cost: no equations
-    return holds(station, 0) ? std::variant<Ext, StationFault>(distance_in(regions_[0], station))
-                             : outside(station);
   }
   std::optional<std::size_t> found;
   for (std::size_t index = 0; index < regions_.size(); ++index) {

@@ -69,11 +69,20 @@ class Stationing {
   // as a file prints it is on the alignment; such a station gives the end.
   //   start 0, equation at 50 ahead 80: 65 -> in_gap; 90 -> 60
   //   start 0, equation at 50 ahead 40: 45 -> in_two_regions 1 and 2; 45 in region 2 -> 55
-  std::variant<Ext, StationFault> distance_of(Ext station, std::optional<int> region) const;
+  std::variant<Ext, StationFault> distance_of(Ext station, std::optional<int> region) const {
+    // The common case inline, since it is a row's cost: x87 values passed to a function go
+    // through memory in 80 bits, which costs more than the arithmetic on them.
+    if (!region && regions_.size() == 1 && holds(station, 0)) {
+      return distance_in(regions_[0], station);
+    }
+    return distance_anywhere(station, region);
+  }
 
   // The first and the last station shown in `region` (from 1).
-  Ext first_station(int region) const;
-  Ext last_station(int region) const;
+  Ext first_station(int region) const {
+    return regions_[static_cast<std::size_t>(region - 1)].station;
+  }
+  Ext last_station(int region) const { return regions_[static_cast<std::size_t>(region - 1)].last; }
 
  private:
   struct Region {
@@ -83,8 +92,20 @@ class Stationing {
     Ext last = 0;     // the station at `to`, worked out once: every row asks for it
   };
 
-  bool holds(Ext station, std::size_t index) const;
-  Ext distance_in(const Region& region, Ext station) const;
+  // The alignment's own ends take the slack; a region's ends at an equation do not, since
+  // the station there belongs to the region on the other side.
+  bool holds(Ext station, std::size_t index) const {
+    const int number = static_cast<int>(index) + 1;
+    const Ext low = first_station(number) - (index == 0 ? slack_ : 0);
+    const Ext high = last_station(number) + (index + 1 == regions_.size() ? slack_ : 0);
+    return station >= low && station <= high;
+  }
+  Ext distance_in(const Region& region, Ext station) const {
+    const Ext ground = station - region.station;
+    const Ext along = scale_ == 1 ? ground : ground * scale_;
+    return clamped(region.from + along, region.from, region.to);
+  }
+  std::variant<Ext, StationFault> distance_anywhere(Ext station, std::optional<int> region) const;
   StationFault outside(Ext station) const;
 
   std::vector<Region> regions_;

@@ -46,12 +46,8 @@ constexpr Rule<5> kTen = {
      0.8650633666889845107320967L, 0.9739065285171717200779640L},
     {0.2955242247147528701738930L, 0.2692667193099963550912269L, 0.2190863625159820439955349L,
      0.1494513491505805931457763L, 0.0666713443086881375935688L}};
-// Five nodes, for the short pieces of a search for a foot. On a piece that turns by at most
-// 0.01 rad its error is below 2e-18 of the piece's length, the quadratic part of the turn
-// included (a 40-digit comparison with mpmath over the shapes of such pieces; the term in
-// the change of curvature is what limits the rule, more than the turn itself).
-constexpr Rule<2> kFive = {{0.5384693101056830910363144L, 0.9061798459386639927976269L},
-                           {0.4786286704993664680412915L, 0.2369268850561890875142640L}};
+// Five nodes, for the short pieces of a search for a foot.
+constexpr Rule<2> kFive = {kFiveNodes, kFiveWeights};
 
 // cos(psi) - 1 and sin(psi) of a turn psi relative to the piece's middle, in double: from
 // the half angle, so that both keep their relative accuracy (2e-16) however small psi is.

@@ -6,6 +6,8 @@
 #ifndef OFFSET_SURVEY_GEOMETRY_TURNING_CURVE_H
 #define OFFSET_SURVEY_GEOMETRY_TURNING_CURVE_H
 
+#include <array>
+
 #include "geometry/extended.h"
 
 namespace offset_survey {
@@ -48,6 +50,17 @@ LocalVector turning_chord(const Turning& turning, Ext a, Ext b);
 // The largest turn of a piece that five Gauss-Legendre nodes integrate as exactly as ten:
 // max(|curvature|) * length over it.
 inline constexpr Ext kShortTurn = 0.01L;
+
+// Five-point Gauss-Legendre on [-1, 1]: its positive nodes and their weights (-x has the
+// weight of x), and the weight of its middle node, at 0. On a piece that turns by at most
+// kShortTurn its error is below 2e-18 of the piece's length, the quadratic part of the turn
+// included (a 40-digit comparison with mpmath over the shapes of such pieces; the term in
+// the change of curvature is what limits the rule, more than the turn itself).
+inline constexpr std::array<Ext, 2> kFiveNodes = {0.5384693101056830910363144L,
+                                                  0.9061798459386639927976269L};
+inline constexpr std::array<Ext, 2> kFiveWeights = {0.4786286704993664680412915L,
+                                                    0.2369268850561890875142640L};
+inline constexpr Ext kFiveMiddleWeight = 128.0L / 225.0L;
 
 }  // namespace offset_survey
 
