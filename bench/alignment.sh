@@ -73,9 +73,14 @@ then
 fi
 rm -f "$work/road-out.csv" "$work/base-out.csv" "$work/road-back.csv"
 
+# Every other round in the reverse order: a virtual machine's speed can come and go in
+# phases of a second or so, and one fixed order can put the same run in the slow phase
+# every time.
 declare -A best
+order=(forward_road forward_base inverse_road inverse_base)
 for ((i = 0; i < runs; i++)); do
-  for run in forward_road forward_base inverse_road inverse_base; do
+  if ((i % 2 == 0)); then turns=("${order[@]}"); else turns=(inverse_base inverse_road forward_base forward_road); fi
+  for run in "${turns[@]}"; do
     time_it "$run" /dev/null
     if [[ -z ${best[$run]:-} ]] || ((elapsed_us < best[$run])); then best[$run]=$elapsed_us; fi
   done
