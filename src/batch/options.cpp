@@ -39,7 +39,7 @@ Parsed<BaseOption> read_base(std::string_view text) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const auto value = read_option_number(parts[i]);
     if (const auto* problem = std::get_if<std::string>(&value)) {
-      return std::string(kNames[i]) + " " + *problem + ": '" + std::string(parts[i]) + "'";
+      return std::string(kNames[i]) + " " + *problem + ": '" + escaped(parts[i]) + "'";
     }
     values[i] = std::get<double>(value);
   }
@@ -50,7 +50,7 @@ Parsed<BaseOption> read_base(std::string_view text) {
   if (parts.size() == 5) {
     if (values[4] == 0) return std::string("zero-length base line: LENGTH is 0");
     if (const auto problem = length_problem(values[4])) {
-      return "LENGTH is " + std::string(message(*problem)) + ": '" + std::string(parts[4]) + "'";
+      return "LENGTH is " + std::string(message(*problem)) + ": '" + escaped(parts[4]) + "'";
     }
     base.measuredLengthAB = values[4];
   }

@@ -30,6 +30,9 @@ TEST(ReadBase, FourOrFiveNumbers) {
       {"1,2,3,4,-5", "LENGTH is negative: '-5'"},
       {"1,2,3,4,1e5120", "LENGTH is infinite: '1e5120'"},
       {"-,2,3,4", "XA not a number: '-'"},
+      // Shown as every other quoted text is: control bytes as \xhh, quotes behind a backslash.
+      {"1,2,3,4\x1b[2J", "YB not a number: '4\\x1b[2J'"},
+      {"1,2,3,4,5'", "LENGTH not a number: '5\\''"},
   };
   for (const Case& c : bad) {
     EXPECT_EQ(std::get<std::string>(read_base(c.text)), c.problem) << c.text;
