@@ -1,7 +1,9 @@
-// read_alignment_file: which of the two kinds of alignment file the bytes are.
+// read_alignment_file: which of the three kinds of alignment file the bytes are.
 #include "formats/alignment_file.h"
 
 #include <string>
+
+#include "formats/dxf_alignment.h"
 
 namespace offset_survey::formats {
 
@@ -26,6 +28,7 @@ bool looks_like_xml(std::string_view bytes) {
 }  // namespace
 
 AlignmentReading read_alignment_file(std::string bytes, char delimiter) {
+  if (is_dxf(bytes)) return read_dxf_alignments(bytes);
   if (!looks_like_xml(bytes)) return read_polyline_csv(bytes, delimiter);
   // The bytes go with the reading: the file is not held while its alignments are built.
   LandXmlReading reading = read_landxml(std::move(bytes));

@@ -1,6 +1,8 @@
 // An alignment file made into alignments ready to compute on: a LandXML file (its
-// alignments' lines, arcs, clothoids and polylines, with their stations and equations) or a
-// CSV polyline (columns x and y, the vertices in order). The geometry is checked as it is
+// alignments' lines, arcs, clothoids and polylines, with their stations and equations), a
+// DXF drawing (its LWPOLYLINEs with their bulges, and each layer's chain of LINEs and ARCs,
+// arcs kept exact; formats/dxf_alignment.h) or a CSV polyline (columns x and y, the
+// vertices in order). The geometry is checked as it is
 // built, each fault an error with the line it stands on; what only looks odd (an element's
 // own staStart or length that disagrees with the geometry) is a warning.
 //
@@ -71,8 +73,9 @@ AlignmentReading build_alignments(const LandXmlDocument& document);
 // `delimiter`, numbers read as the field book reads them.
 AlignmentReading read_polyline_csv(std::string_view bytes, char delimiter);
 
-// Either of the two, told by the first byte that is not a blank, a line end or a byte-order
-// mark: '<' is LandXML.
+// One of the three, told by its first line that is not blank, after a byte-order mark: the
+// group code 0 followed by the line SECTION is DXF; else a first byte '<' (blanks and line
+// ends aside) is LandXML, and anything else a CSV polyline.
 // The bytes are taken over, so that they are not held while the alignments are built.
 AlignmentReading read_alignment_file(std::string bytes, char delimiter);
 

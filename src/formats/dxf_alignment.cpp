@@ -1,0 +1,91 @@
+// read_dxf_alignments: the drawing's polylines and chains made into alignments, in the order
+// they start in the file.
+#include "formats/dxf_alignment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "formats/dxf_chain.h"
+#include "formats/dxf_entities.h"
+#include "formats/dxf_groups.h"
+#include "formats/dxf_parts.h"
+
+namespace offset_survey::formats {
+
+namespace {
+
+using dxf::DxfPolyline;
+using dxf::DxfVertex;
+
+constexpr Ext kShortest = 0.001L;  // pieces shorter than 1 mm are left out
+
+using Parts = std::vector<AlignmentPart>;
+
+// The piece from `from` to `vertex` with `bulge` added to `parts`, or left out where it is
+// shorter than 1 mm; `from` moves to its end where it is kept.
+std::optional<AlignmentFileError> add_piece(Parts& parts, PlanPoint& from, const DxfVertex& vertex,
+                                            double bulge) {
+  if (!(dxf::bulge_length(from, vertex.at, bulge) >= kShortest)) return std::nullopt;
+  auto part = dxf::bulge_part(from, vertex.at, bulge);
+  if (!part)
+    return AlignmentFileError{
+        vertex.line, "LWPOLYLINE: the piece to this vertex is beyond what can be computed"};
+  parts.push_back(std::move(*part));
+  from = vertex.at;
+  return std::nullopt;
+}
+
+// A polyline's parts: each vertex's bulge is that of the piece from it to the next.
+std::variant<Parts, AlignmentFileError> polyline_parts(const DxfPolyline& polyline) {
+  Parts parts;
+  const std::vector<DxfVertex>& vertices = polyline.vertices;
+  if (vertices.empty()) return parts;
+  PlanPoint from = vertices.front().at;
+  for (std::size_t i = 1; i < vertices.size(); ++i) {
+    if (auto fault = add_piece(parts, from, vertices[i], vertices[i - 1].bulge)) return *fault;
+  }
+  if (polyline.closed) {
+    if (auto fault = add_piece(parts, from, vertices.front(), vertices.back().bulge)) return *fault;
+  }
+  return parts;
+}
+
+void add_alignment(AlignmentFile& file, const std::string& name, std::int64_t line, Parts parts) {
+  if (parts.empty()) return;  // nothing of 1 mm or more: no alignment drawn
+  file.alignments.push_back({name, line, Alignment(std::move(parts)), 0, {}, {}});
+}
+
+std::optional<AlignmentFileError> add_alignments(AlignmentFile& file,
+                                                 const dxf::DxfEntities& entities) {
+  for (const DxfPolyline& polyline : entities.polylines) {
+    auto parts = polyline_parts(polyline);
+    if (auto* fault = std::get_if<AlignmentFileError>(&parts)) return std::move(*fault);
+    add_alignment(file, polyline.layer, polyline.line, std::move(std::get<Parts>(parts)));
+  }
+  for (const dxf::DxfLayerPieces& layer : entities.layers) {
+    auto parts = dxf::chain_pieces(layer.pieces, layer.layer);
+    if (auto* fault = std::get_if<AlignmentFileError>(&parts)) return std::move(*fault);
+    add_alignment(file, layer.layer, layer.pieces.front().line, std::move(std::get<Parts>(parts)));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+AlignmentReading read_dxf_alignments(std::string_view bytes) {
+  auto entities = dxf::read_dxf_entities(bytes);
+  if (auto* fault = std::get_if<AlignmentFileError>(&entities)) return std::move(*fault);
+  AlignmentFile file;
+  if (auto fault = add_alignments(file, std::get<dxf::DxfEntities>(entities))) return *fault;
+  if (file.alignments.empty())
+    return AlignmentFileError{0, "no LWPOLYLINE, LINE or ARC of 1 mm or more in its ENTITIES"};
+  std::stable_sort(
+      file.alignments.begin(), file.alignments.end(),
+      [](const AlignmentDefinition& a, const AlignmentDefinition& b) { return a.line < b.line; });
+  return file;
+}
+
+bool is_dxf(std::string_view bytes) { return dxf::looks_like_dxf(bytes); }
+
+}  // namespace offset_survey::formats

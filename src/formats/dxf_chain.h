@@ -1,0 +1,47 @@
+// The LINE and ARC entities of one DXF layer chained into the parts of one alignment. Part
+// of the DXF alignment reader (formats/dxf_alignment.h); not for use on its own.
+//
+// Pieces join where an end of one is within 1 mm of an end of another, whichever ends they
+// are: each piece is taken in the direction that continues the chain. The chain starts at
+// the free end (one that meets no other) that comes first in the file, a piece's start
+// before its end; a closed chain, which has none, starts at its first piece as the file
+// draws it. Three ends within 1 mm of each other are a branch; a piece that the chain does
+// not reach is a gap or a second chain. Both are faults, at the line of the piece that
+// makes them.
+//
+// Ends are matched through a grid of cells a little under 1 mm across, sorted: a cell holds
+// at most two ends (three would be a branch), so a piece costs O(log n), not O(n).
+#ifndef OFFSET_SURVEY_FORMATS_DXF_CHAIN_H
+#define OFFSET_SURVEY_FORMATS_DXF_CHAIN_H
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "formats/alignment_file.h"
+#include "geometry/alignment.h"
+
+namespace offset_survey::formats::dxf {
+
+// A LINE or an ARC in this program's axes (x north, y east): its two ends as the file
+// draws it, and for an arc its centre, radius and the angle it turns through from `from`
+// to `to`, positive to the left (counter-clockwise on the plan), in (0, 2*pi].
+struct DxfPiece {
+  std::int64_t line = 0;  // where the entity starts
+  bool arc = false;
+  PlanPoint from;
+  PlanPoint to;
+  PlanPoint centre;
+  Ext radius = 0;
+  Ext turn = 0;
+};
+
+// The parts of the layer's chain, in order, or the fault that stops it. `kind` of each piece
+// is named in messages by `piece.arc`; `layer` too.
+std::variant<std::vector<AlignmentPart>, AlignmentFileError> chain_pieces(
+    const std::vector<DxfPiece>& pieces, const std::string& layer);
+
+}  // namespace offset_survey::formats::dxf
+
+#endif  // OFFSET_SURVEY_FORMATS_DXF_CHAIN_H
