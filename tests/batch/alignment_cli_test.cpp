@@ -1,8 +1,9 @@
 // Field books along alignments, through the real binary: each kind of element forward and
 // inverse, station equations, units, points by name, the alignment file's faults with their
 // lines, the vertex cases, signed offsets, the scale factor, plus-form chainages and the
-// choice among several alignments. Expected values are worked by hand (lines and arcs) or at
-// 30 digits (the clothoid, with mpmath) and written with --decimals 6.
+// choice among several alignments, and DXF drawings against the same LandXML. Expected values are
+// worked by hand (lines and arcs) or at 30 digits (the clothoid, with mpmath) and written with
+// --decimals 6.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -250,6 +251,11 @@ TEST_F(AlignmentBooks, TheAlignmentFilesFaultsWithTheirLines) {
        landxml("<Curve rot=\"cw\" radius=\"100.01\"><Start>0 0</Start><Center>0 100</Center>"
                "<End>100 100</End></Curve>\n"),
        "6: "},
+      {"a DXF layer's lines apart",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nfence\n10\n0\n20\n0\n11\n0\n21\n10\n"
+       "0\nLINE\n8\nfence\n10\n0\n20\n10.5\n11\n0\n21\n20\n0\nENDSEC\n0\nEOF\n",
+       "18: LINE: does not join the chain of layer 'fence': 0.5000 from its end (a gap, or a "
+       "second chain)\n"},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);
@@ -374,6 +380,75 @@ TEST_F(AlignmentBooks, TheBooksColumnsAlongAnAlignment) {
   const ProgramRun missing = run({"--alignment=" + (dir_ / "none.xml").string()}, "");
   EXPECT_NE(missing.err.find("--alignment: cannot open"), std::string::npos) << missing.err;
   EXPECT_EQ(missing.status, 2);
+}
+
+// The fields of a book's output, row by row, the header left out.
+std::vector<std::vector<std::string>> rows_of(const std::string& out) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = out.find('\n') + 1;
+  while (start < out.size()) {
+    const std::size_t end = out.find('\n', start);
+    std::vector<std::string> fields;
+    std::size_t field = start;
+    for (std::size_t comma = out.find(',', field); comma < end; comma = out.find(',', field)) {
+      fields.push_back(out.substr(field, comma - field));
+      field = comma + 1;
+    }
+    fields.push_back(out.substr(field, end - field));
+    rows.push_back(fields);
+    start = end + 1;
+  }
+  return rows;
+}
+
+// A road of a line, a left and a right quarter circle as a DXF polyline with bulges, its
+// easting first, and as LandXML, northing first: the same book gives the same points
+// forward and the same chainages and offsets inverse, the polyline found by its layer.
+TEST_F(AlignmentBooks, ADxfPolylineGivesWhatTheSameLandXmlGives) {
+  const std::string xml =
+      file("road.xml", landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
+                               "<Curve rot=\"ccw\"><Start>100 0</Start><Center>100 -100</Center>"
+                               "<End>200 -100</End></Curve>\n"
+                               "<Curve rot=\"cw\"><Start>200 -100</Start><Center>300 -100</Center>"
+                               "<End>300 -200</End></Curve>\n"));
+  const std::string bulge = "0.41421356237309503";  // tan(pi/8), a quarter circle
+  const std::string dxf =
+      file("road.dxf",
+           "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLWPOLYLINE\r\n  8\r\nroad\r\n"
+           " 90\r\n4\r\n 70\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n 10\r\n0\r\n 20\r\n100\r\n"
+           " 42\r\n" +
+               bulge + "\r\n 10\r\n-100\r\n 20\r\n200\r\n 42\r\n-" + bulge +
+               "\r\n 10\r\n-200\r\n 20\r\n300\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+  const std::string forward =
+      "chainage,offset,side\n0,3,left\n60,2,right\n130,10,left\n180,5,right\n257.08,7,left\n"
+      "300,4,right\n414.159,0,left\n";
+  const ProgramRun from_xml = run({"--alignment=" + xml, "--decimals=6"}, forward);
+  const ProgramRun from_dxf =
+      run({"--alignment=" + dxf, "--alignment-name=road", "--decimals=6"}, forward);
+  EXPECT_EQ(from_dxf.err, "");
+  EXPECT_EQ(from_dxf.status, 0);
+  EXPECT_EQ(from_dxf.out, from_xml.out);
+  // On the left arc, 0.8 rad from its start, 5 outside its radius: worked by hand.
+  EXPECT_NE(from_dxf.out.find("\n180,5,right,175.322390,-26.845796\n"), std::string::npos)
+      << from_dxf.out;
+
+  const std::string inverse =
+      "x,y\n20,-3\n99,4\n140,-20\n170,-50\n205,-95\n240,-130\n280,-170\n299,-199.9\n";
+  const ProgramRun back_xml = run({"--alignment=" + xml, "--inverse", "--shortest"}, inverse);
+  const ProgramRun back_dxf = run({"--alignment=" + dxf, "--inverse", "--shortest"}, inverse);
+  EXPECT_EQ(back_dxf.err, "");
+  EXPECT_EQ(back_dxf.status, 0);
+  const auto xml_rows = rows_of(back_xml.out);
+  const auto dxf_rows = rows_of(back_dxf.out);
+  ASSERT_EQ(dxf_rows.size(), 8U) << back_dxf.out;
+  ASSERT_EQ(dxf_rows.size(), xml_rows.size());
+  for (std::size_t i = 0; i < dxf_rows.size(); ++i) {
+    SCOPED_TRACE(back_dxf.out);
+    ASSERT_EQ(dxf_rows[i].size(), 5U);
+    EXPECT_NEAR(std::stod(dxf_rows[i][2]), std::stod(xml_rows[i][2]), 2e-6);  // chainage
+    EXPECT_NEAR(std::stod(dxf_rows[i][3]), std::stod(xml_rows[i][3]), 2e-6);  // offset
+    EXPECT_EQ(dxf_rows[i][4], xml_rows[i][4]);                                // side
+  }
 }
 
 // An alignment of one line gives the digits of --base without a length on the same line.
