@@ -124,8 +124,10 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "defaults to the length from the coordinates")
       ->option_text("XA,YA,XB,YB[,LENGTH]");
   app.add_option("--alignment", options.alignment,
-                 "Compute along the alignment in FILE (LandXML, or\n"
-                 "a CSV polyline with columns x, y) instead of\n"
+                 "Compute along the alignment in FILE (LandXML; DXF:\n"
+                 "an LWPOLYLINE with bulges or a layer's chain of\n"
+                 "LINE and ARC, arcs kept exact, the layer its name;\n"
+                 "or a CSV polyline with columns x, y) instead of\n"
                  "base lines; not with --base")
       ->option_text("FILE");
   app.add_option("--alignment-name", texts.alignment_name,
