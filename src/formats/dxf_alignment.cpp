@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <utility>
 
 #include "formats/dxf_chain.h"
@@ -71,6 +73,21 @@ std::optional<AlignmentFileError> add_alignments(AlignmentFile& file,
   return std::nullopt;
 }
 
+// A layer's name chooses its alignment: a second on the same layer could never be chosen.
+std::optional<AlignmentFileError> layer_taken_twice(const AlignmentFile& file) {
+  std::map<std::string_view, std::int64_t> first;
+  for (const AlignmentDefinition& definition : file.alignments) {
+    const auto [at, added] = first.try_emplace(definition.name, definition.line);
+    if (!added)
+      return AlignmentFileError{definition.line, "a second alignment on layer '" + definition.name +
+                                                     "', whose first starts "
+                                                     "at line " +
+                                                     std::to_string(at->second) +
+                                                     ": a layer names one alignment"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 AlignmentReading read_dxf_alignments(std::string_view bytes) {
@@ -83,6 +100,7 @@ AlignmentReading read_dxf_alignments(std::string_view bytes) {
   std::stable_sort(
       file.alignments.begin(), file.alignments.end(),
       [](const AlignmentDefinition& a, const AlignmentDefinition& b) { return a.line < b.line; });
+  if (auto fault = layer_taken_twice(file)) return *fault;
   return file;
 }
 

@@ -7,8 +7,10 @@
 // - the LINE and ARC entities of a layer are one alignment, chained by their ends within
 //   1 mm, each taken in the direction that continues the chain (formats/dxf_chain.h says
 //   where the chain starts);
-// - an alignment's name is its layer (group 8), its stations start at 0 and its unit is the
-//   book's, as a CSV polyline's; alignments come in the order they start in the file;
+// - an alignment's name is its layer (group 8), so a layer holds one: a second polyline or
+//   chain on it is a fault, since its name could never choose it; its stations start at 0
+//   and its unit is the book's, as a CSV polyline's; alignments come in the order they start
+//   in the file;
 // - a piece shorter than 1 mm is left out, as a CSV polyline leaves out a repeated vertex,
 //   and the next piece starts where the last one kept ends;
 // - other entities and sections are passed over; a file without one piece of 1 mm or more

@@ -302,6 +302,12 @@ TEST_F(DxfAlignmentTest, ReportsEachFaultWithItsLine) {
        "a group code of 1 to 4 digits was expected here"},
       {"a code without its value", "0\nSECTION\n2\nENTITIES\n0", 5,
        "group code 0 is the last line: its value is missing"},
+      {"two alignments on one layer",
+       dxf(joined({line(0, 0, 0, 100), polyline({{9, 0, 0}, {9, 5, 0}}, 0, "other"),
+                   polyline({{1, 0, 0}, {1, 5, 0}})})),
+       34,
+       "a second alignment on layer 'road', whose first starts at line 6: a layer names one "
+       "alignment"},
       {"no entity", dxf({{"0", "CIRCLE"}, {"40", "5"}}), 0,
        "no LWPOLYLINE, LINE or ARC of 1 mm or more in its ENTITIES"},
       {"only pieces under 1 mm",
