@@ -5,6 +5,7 @@
 #define OFFSET_SURVEY_FUZZ_CHECKS_THROW
 #include "../../fuzz/batch_book_fuzz.cpp"
 #include "../../fuzz/csv_rows_fuzz.cpp"
+#include "../../fuzz/dxf_alignment_fuzz.cpp"
 #include "../../fuzz/landxml_fuzz.cpp"
 #include "fuzz_corpus.h"
 
@@ -15,6 +16,7 @@ TEST(BatchFuzzRegression, EveryCommittedInputKeepsTheTargetsProperties) {
   expect_corpus_keeps_properties({"csv_rows", csv_rows_target::one_input});
   expect_corpus_keeps_properties({"batch_book", batch_book_target::one_input});
   expect_corpus_keeps_properties({"landxml", landxml_target::one_input});
+  expect_corpus_keeps_properties({"dxf_alignment", dxf_alignment_target::one_input});
 }
 
 }  // namespace
