@@ -70,7 +70,7 @@ class AlignmentBooks : public ::testing::Test {
 
   // The file `name` in the test's folder with `text`; its path.
   std::string file(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
+    std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }

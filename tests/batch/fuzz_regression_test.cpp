@@ -3,10 +3,13 @@
 
 #define OFFSET_SURVEY_FUZZ_NO_ENTRY_POINT
 #define OFFSET_SURVEY_FUZZ_CHECKS_THROW
+// The targets' own sources, built here without their entry points.
+// NOLINTBEGIN(bugprone-suspicious-include)
 #include "../../fuzz/batch_book_fuzz.cpp"
 #include "../../fuzz/csv_rows_fuzz.cpp"
 #include "../../fuzz/dxf_alignment_fuzz.cpp"
 #include "../../fuzz/landxml_fuzz.cpp"
+// NOLINTEND(bugprone-suspicious-include)
 #include "fuzz_corpus.h"
 
 namespace offset_survey::fuzz {
