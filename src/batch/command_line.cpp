@@ -124,11 +124,11 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "defaults to the length from the coordinates")
       ->option_text("XA,YA,XB,YB[,LENGTH]");
   app.add_option("--alignment", options.alignment,
-                 "Compute along the alignment in FILE (LandXML; DXF:\n"
-                 "an LWPOLYLINE with bulges or a layer's chain of\n"
-                 "LINE and ARC, arcs kept exact, the layer its name;\n"
-                 "or a CSV polyline with columns x, y) instead of\n"
-                 "base lines; not with --base")
+                 "Compute along the alignment in FILE instead of\n"
+                 "base lines; not with --base. LandXML; DXF (an\n"
+                 "LWPOLYLINE with bulges, or a layer's chain of\n"
+                 "LINE and ARC, arcs kept exact, the layer its\n"
+                 "name); or a CSV polyline with columns x, y")
       ->option_text("FILE");
   app.add_option("--alignment-name", texts.alignment_name,
                  "The alignment of FILE for the rows that name\n"
