@@ -42,6 +42,7 @@ struct Entity {
   std::int64_t extrusion_line = 0;
   DxfPolyline polyline;
   bool vertex_open = false;  // the last vertex still lacks its group 20
+  double easting = 0;        // the last vertex's, until its northing comes
 };
 
 class EntityReader {
@@ -59,6 +60,10 @@ class EntityReader {
   std::optional<AlignmentFileError> counted(std::int64_t line);
   std::optional<AlignmentFileError> common_group(const DxfGroup& group, bool& taken);
   std::optional<AlignmentFileError> polyline_group(const DxfGroup& group);
+  std::optional<AlignmentFileError> vertex_easting(std::int64_t line, double value);
+  std::optional<AlignmentFileError> vertex_northing(std::int64_t line, double value);
+  std::optional<AlignmentFileError> vertex_bulge(std::int64_t line, double value);
+  std::optional<AlignmentFileError> polyline_flags(const DxfGroup& group, double value);
   std::optional<AlignmentFileError> piece_group(const DxfGroup& group);
   std::optional<AlignmentFileError> turned_over(bool& mirrored) const;
   std::optional<AlignmentFileError> end_polyline();
@@ -124,29 +129,44 @@ std::optional<AlignmentFileError> EntityReader::group(const DxfGroup& group) {
 }
 
 std::optional<AlignmentFileError> EntityReader::polyline_group(const DxfGroup& group) {
-  std::vector<DxfVertex>& vertices = entity_.polyline.vertices;
-  double value = 0;
   if (group.code != 10 && group.code != 20 && group.code != 42 && group.code != 70)
     return std::nullopt;
+  double value = 0;
   if (auto bad = number(group, value)) return bad;
   switch (group.code) {
-    case 10:
-      if (entity_.vertex_open) return fault(vertices.back().line, "a vertex without its group 20");
-      if (auto over = counted(group.line)) return over;
-      vertices.push_back({group.line, {0, value}, 0});
-      entity_.vertex_open = true;
-      return std::nullopt;
-    case 20:
-      if (!entity_.vertex_open) return fault(group.line, "group 20 without a group 10 before it");
-      vertices.back().at = plan_point(static_cast<double>(vertices.back().at.y), value);
-      entity_.vertex_open = false;
-      return std::nullopt;
-    case 42:
-      if (vertices.empty()) return fault(group.line, "a bulge before the first vertex");
-      vertices.back().bulge = value;
-      return std::nullopt;
-    default: break;
+    case 10: return vertex_easting(group.line, value);
+    case 20: return vertex_northing(group.line, value);
+    case 42: return vertex_bulge(group.line, value);
+    default: return polyline_flags(group, value);
   }
+}
+
+// A vertex begins with its easting; its northing follows.
+std::optional<AlignmentFileError> EntityReader::vertex_easting(std::int64_t line, double value) {
+  std::vector<DxfVertex>& vertices = entity_.polyline.vertices;
+  if (entity_.vertex_open) return fault(vertices.back().line, "a vertex without its group 20");
+  if (auto over = counted(line)) return over;
+  vertices.push_back({line, {}, 0});
+  entity_.easting = value;
+  entity_.vertex_open = true;
+  return std::nullopt;
+}
+
+std::optional<AlignmentFileError> EntityReader::vertex_northing(std::int64_t line, double value) {
+  if (!entity_.vertex_open) return fault(line, "group 20 without a group 10 before it");
+  entity_.polyline.vertices.back().at = plan_point(entity_.easting, value);
+  entity_.vertex_open = false;
+  return std::nullopt;
+}
+
+std::optional<AlignmentFileError> EntityReader::vertex_bulge(std::int64_t line, double value) {
+  if (entity_.polyline.vertices.empty()) return fault(line, "a bulge before the first vertex");
+  entity_.polyline.vertices.back().bulge = value;
+  return std::nullopt;
+}
+
+std::optional<AlignmentFileError> EntityReader::polyline_flags(const DxfGroup& group,
+                                                               double value) {
   if (!(value >= 0 && value <= 65535 && value == std::floor(value)))
     return fault(group.line, "group 70 " + quoted(group.value) + " is not a set of flags");
   entity_.polyline.closed = std::fmod(value, 2) == 1;
