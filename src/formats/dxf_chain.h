@@ -5,9 +5,10 @@
 // are: each piece is taken in the direction that continues the chain. The chain starts at
 // the free end (one that meets no other) that comes first in the file, a piece's start
 // before its end; a closed chain, which has none, starts at its first piece as the file
-// draws it. Three ends within 1 mm of each other are a branch; a piece that the chain does
-// not reach is a gap or a second chain. Both are faults, at the line of the piece that
-// makes them.
+// draws it. An end that meets two others within 1 mm is a branch; a piece that the chain
+// does not reach is a gap or a second chain. Both are faults, at the line of the piece that
+// makes them; so is an end beyond 1e12 (no survey plan reaches it), whose cell would not
+// fit an integer.
 //
 // Ends are matched through a grid of cells a little under 1 mm across, sorted: a cell holds
 // at most two ends (three would be a branch), so a piece costs O(log n), not O(n).
@@ -26,7 +27,8 @@ namespace offset_survey::formats::dxf {
 
 // A LINE or an ARC in this program's axes (x north, y east): its two ends as the file
 // draws it, and for an arc its centre, radius and the angle it turns through from `from`
-// to `to`, positive to the left (counter-clockwise on the plan), in (0, 2*pi].
+// to `to`, positive to the left (counter-clockwise on the plan), negative to the right (an
+// ARC of a mirrored drawing), 0 < |turn| <= 2*pi.
 struct DxfPiece {
   std::int64_t line = 0;  // where the entity starts
   bool arc = false;
@@ -37,8 +39,11 @@ struct DxfPiece {
   Ext turn = 0;
 };
 
-// The parts of the layer's chain, in order, or the fault that stops it. `kind` of each piece
-// is named in messages by `piece.arc`; `layer` too.
+// The parts of the layer's chain, in order, or the fault that stops it, which names the
+// piece's kind (LINE or ARC) and `layer`.
+//   LINE (0, 0)-(0, 10), ARC ... , LINE (0, 10.002)-(0, 20) on "road" -> at the second LINE,
+//   "LINE: does not join the chain of layer 'road': 0.0020 from its end (a gap, or a second
+//   chain)"
 std::variant<std::vector<AlignmentPart>, AlignmentFileError> chain_pieces(
     const std::vector<DxfPiece>& pieces, const std::string& layer);
 
