@@ -12,6 +12,9 @@ if(TARGET offset-survey-batch)
   install(FILES ${PROJECT_SOURCE_DIR}/man/offset-survey-batch.1
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+if(TARGET offset-survey-gis)
+  install(TARGETS offset-survey-gis LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/offset-survey)
+endif()
 
 set(OFFSET_SURVEY_MAINTAINER "offset-survey maintainers <maintainers@offset-survey.invalid>"
     CACHE STRING "Maintainer field of the Debian package: a name and an address in angle brackets")

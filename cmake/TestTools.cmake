@@ -19,7 +19,7 @@ endmacro()
 # The programs the tests run, as TOOL:PACKAGE. The sketch tests render the SVG to pixels and
 # parse it as XML; the install tests make the Debian package (cpack tells programs by
 # `file`), take it apart and read its programs' dependencies, and format and show the manual
-# pages.
+# pages; the GIS tests read the files back with GDAL's own tools.
 set(test_tools
   rsvg-convert:librsvg2-bin
   xmllint:libxml2-utils
@@ -28,7 +28,10 @@ set(test_tools
   dpkg-deb:dpkg
   dpkg-shlibdeps:dpkg-dev
   file:file
-  readelf:binutils)
+  readelf:binutils
+  ogr2ogr:gdal-bin
+  ogrinfo:gdal-bin
+  gdaltransform:gdal-bin)
 
 function(find_test_tools)
   foreach(entry IN LISTS test_tools)

@@ -83,9 +83,7 @@ bool BookPass::compute_along(const CsvRow& row) {
   result.route = std::get<Route>(route);
   const bool computed = options_.inverse ? inverse_along(row, result) : forward_along(row, result);
   if (!computed) return false;
-  write_row(row, result);
-  tell_observer(row, BaseLine{}, result);
-  return true;
+  return emit(row, BaseLine{}, result);
 }
 
 // An empty region field, or none at all, leaves the region to the chainage.

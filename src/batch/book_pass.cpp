@@ -26,12 +26,13 @@ bool names_a_column(const CsvRow& header, std::string_view name) {
 }  // namespace
 
 BookPass::BookPass(const Options& options, io::BufferedWriter& out, Messages& messages,
-                   PointObserver* observer, const AlignmentLookup* alignments)
+                   PointObserver* observer, const AlignmentLookup* alignments, ResultTable* table)
     : options_(options),
       out_(out),
       messages_(messages),
       observer_(observer),
       alignments_(alignments),
+      table_(table),
       scale_(options.scale_factor.value_or(1)),
       base_lines_(options.tolerance, options.scale_factor.value_or(1), messages) {}
 
@@ -39,7 +40,8 @@ bool BookPass::row(const CsvRow& row) {
   // A line of nothing but blanks is no row, before the header too.
   if (row.blank()) return true;
   if (!layout_) return header(row);
-  return compute_row(row) || fail_row();
+  // A table that failed ends the pass, --keep-going or not: it is the output that is lost.
+  return compute_row(row) || (!fatal_ && fail_row());
 }
 
 bool BookPass::malformed(std::int64_t line, formats::CsvProblem problem) {
@@ -84,8 +86,12 @@ bool BookPass::header(const CsvRow& row) {
       return fail_book(row.line(), *refusal);
     }
   }
-  write_header();
-  return true;
+  if (table_ == nullptr) {
+    write_header();
+  } else if (!table_columns()) {
+    fatal_ = true;
+  }
+  return !fatal_;
 }
 
 void BookPass::write_header() {
@@ -112,13 +118,25 @@ bool BookPass::compute_row(const CsvRow& row) {
   const bool computed = options_.inverse ? compute_inverse(row, base, result)
                                          : compute_forward(row, prepared, result);
   if (!computed) return false;
-  write_row(row, result);
-  tell_observer(row, base, result);
+  return emit(row, base, result);
+}
+
+// The computed row out, as CSV or into the table, and to the observer. False only where the
+// table failed, which ends the pass.
+bool BookPass::emit(const CsvRow& row, const BaseLine& base, const RowResult& result) {
+  if (table_ == nullptr) write_row(row, result);
+  if (table_ == nullptr && observer_ == nullptr) return true;
+  const ComputedPoint point = computed_point(row, base, result);
+  if (table_ != nullptr && !table_row(row, result, point)) {
+    fatal_ = true;
+    return false;
+  }
+  if (observer_ != nullptr) observer_->point(point);
   return true;
 }
 
-void BookPass::tell_observer(const CsvRow& row, const BaseLine& base, const RowResult& result) {
-  if (observer_ == nullptr) return;
+ComputedPoint BookPass::computed_point(const CsvRow& row, const BaseLine& base,
+                                       const RowResult& result) const {
   const std::size_t point = layout_->point;
   const std::string_view id = point != kAbsent ? row[point] : std::string_view();
   ComputedPoint computed{id, row.line(), base, result.x, result.y};
@@ -130,7 +148,7 @@ void BookPass::tell_observer(const CsvRow& row, const BaseLine& base, const RowR
       computed.foot_y = static_cast<double>(foot->y);
     }
   }
-  observer_->point(computed);
+  return computed;
 }
 
 bool BookPass::fields_fit(const CsvRow& row) {

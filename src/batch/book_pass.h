@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "batch/options.h"
 #include "batch/reasons.h"
 #include "formats/csv_rows.h"
+#include "formats/gis_writer.h"
 #include "geometry/inverse_point.h"
 #include "geometry/offset_point.h"
 #include "io/buffered_writer.h"
@@ -44,6 +47,18 @@ class PointObserver {
   ~PointObserver() = default;
 };
 
+// The rows as fields, for an output that is not CSV (a GIS file): the columns' names and
+// kinds once, then each computed row's fields, as the CSV would show them, with its point.
+// False from either stops the pass: the table keeps why, for the program to say.
+class ResultTable {
+ public:
+  virtual bool columns(std::span<const formats::GisField> columns) = 0;
+  virtual bool row(std::span<const formats::GisValue> values, const ComputedPoint& point) = 0;
+
+ protected:
+  ~ResultTable() = default;
+};
+
 enum class PassEnd {
   complete,     // every row computed
   rows_failed,  // some row was reported (status 1)
@@ -53,9 +68,10 @@ enum class PassEnd {
 class BookPass final : public formats::RowSink {
  public:
   // `alignments`: the alignment file's, under --alignment; else the rows are computed on
-  // base lines.
+  // base lines. `table`: where the rows go instead of CSV into `out`.
   BookPass(const Options& options, io::BufferedWriter& out, Messages& messages,
-           PointObserver* observer = nullptr, const AlignmentLookup* alignments = nullptr);
+           PointObserver* observer = nullptr, const AlignmentLookup* alignments = nullptr,
+           ResultTable* table = nullptr);
 
   bool row(const formats::CsvRow& row) override;
   bool malformed(std::int64_t line, formats::CsvProblem problem) override;
@@ -84,7 +100,12 @@ class BookPass final : public formats::RowSink {
   bool compute_forward(const formats::CsvRow& row, const PreparedBaseLine& prepared,
                        RowResult& result);
   bool read_side_of(const formats::CsvRow& row, InversePoint& station);
-  void tell_observer(const formats::CsvRow& row, const BaseLine& base, const RowResult& result);
+  bool emit(const formats::CsvRow& row, const BaseLine& base, const RowResult& result);
+  ComputedPoint computed_point(const formats::CsvRow& row, const BaseLine& base,
+                               const RowResult& result) const;
+  // Into the table instead of CSV (table_rows.cpp).
+  bool table_columns();
+  bool table_row(const formats::CsvRow& row, const RowResult& result, const ComputedPoint& point);
   // Along an alignment (along_alignment.cpp).
   bool compute_along(const formats::CsvRow& row);
   std::size_t& hint_for(const Route& route);
@@ -111,6 +132,10 @@ class BookPass final : public formats::RowSink {
   Messages& messages_;
   PointObserver* observer_;
   const AlignmentLookup* alignments_;
+  ResultTable* table_;
+  // A row's fields for the table, kept from row to row.
+  std::vector<std::string> texts_;
+  std::vector<formats::GisValue> values_;
   Ext scale_;  // grid over ground: the scale factor, 1 where none is given
   // For each alignment, the part the last inverse point was found on: rows in order along
   // it start their search there.

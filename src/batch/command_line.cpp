@@ -38,6 +38,7 @@ struct OptionTexts {
   bool scale_factor_given = false;
   std::string station_format = "plain";
   std::string alignment_name;
+  std::string format;
 };
 
 // The number of single-byte edits that turn `a` into `b`.
@@ -96,7 +97,9 @@ std::optional<std::string_view> empty_file_value(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     if (word == "--") return std::nullopt;
-    if (word == "--sketch=" || word == "--alignment=") return word.substr(0, word.size() - 1);
+    if (word == "--sketch=" || word == "--alignment=" || word == "--output=") {
+      return word.substr(0, word.size() - 1);
+    }
   }
   return std::nullopt;
 }
@@ -107,7 +110,7 @@ void describe_program(CLI::App& app) {
       "lines: forward, from chainage, offset and side to x (northing) and y (easting),\n"
       "or with --inverse from x and y to chainage, offset and side. Reads CSV with a\n"
       "header row from FILE, or standard input when FILE is - or missing, and writes\n"
-      "CSV to standard output.");
+      "CSV to standard output, or with --output to a CSV, GIS or CAD file.");
   app.set_version_flag("--version",
                        std::string(kProgram) + " (offset-survey) " OFFSET_SURVEY_VERSION);
   app.formatter(std::make_shared<PlainHelp>());
@@ -170,6 +173,23 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "Also draw the book's base lines and computed\n"
                  "points as an SVG plan in FILE")
       ->option_text("FILE");
+  app.add_option("--output", options.output,
+                 "Write the results to FILE instead of standard\n"
+                 "output, in the format of its extension: .csv,\n"
+                 ".gpkg, .geojson, .fgb, .shp, .kml or .dxf")
+      ->option_text("FILE");
+  app.add_option("--format", texts.format,
+                 "The format of --output's FILE: csv, or a GDAL\n"
+                 "vector driver's short name (GPKG, GeoJSON, ...)")
+      ->option_text("NAME");
+  app.add_option("--crs", options.crs,
+                 "The book's coordinate reference system, as PROJ\n"
+                 "reads it (EPSG:25832, ...), recorded in a GIS\n"
+                 "file; needed for GeoJSON and KML")
+      ->option_text("CRS");
+  app.add_flag("--perpendiculars", options.perpendiculars,
+               "A GIS file also gets a layer of each point's\n"
+               "perpendicular from its foot");
 }
 
 // CLI11's help, version or error, written through the program's own descriptor loops.
@@ -226,6 +246,37 @@ std::optional<int> read_alignment_texts(const CLI::App& app, const OptionTexts& 
   return std::nullopt;
 }
 
+// Where the results go, and what only a GIS file takes.
+std::optional<int> read_output_texts(const CLI::App& app, const OptionTexts& texts,
+                                     Options& options) {
+  const bool to_file = !options.output.empty() && options.output != "-";
+  if (!to_file) {
+    for (const char* option : {"--format", "--crs", "--perpendiculars"}) {
+      if (app.get_option(option)->count() > 0) {
+        return cannot_run(std::string(option) + ": give the file to write with --output");
+      }
+    }
+    return std::nullopt;
+  }
+  if (options.output == options.sketch) {
+    return cannot_run("--output: the sketch is written to '" + escaped(options.sketch) +
+                      "'; give the results another file");
+  }
+  auto format = read_output_format(options.output, texts.format);
+  if (auto* problem = std::get_if<std::string>(&format)) {
+    return cannot_run("--output: '" + escaped(options.output) + "': " + *problem);
+  }
+  options.format = std::get<OutputFormat>(format).driver;
+  if (options.format.empty()) {
+    for (const char* option : {"--crs", "--perpendiculars"}) {
+      if (app.get_option(option)->count() > 0) {
+        return cannot_run(std::string(option) + ": CSV has no place for it; write a GIS file");
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // The option values CLI11 took as text, read into `options`.
 std::optional<int> read_option_texts(const OptionTexts& texts, Options& options) {
   if (!texts.base.empty()) {
@@ -253,11 +304,6 @@ std::optional<int> read_option_texts(const OptionTexts& texts, Options& options)
 }
 
 }  // namespace
-
-int cannot_run(std::string_view text) {
-  say(text);
-  return kCannotRun;
-}
 
 std::optional<int> read_command_line(int argc, char** argv, Options& options) {
   CLI::App app{"", std::string(kProgram)};
@@ -290,6 +336,7 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
     return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
   }
   if (const auto status = read_alignment_texts(app, texts, options)) return status;
+  if (const auto status = read_output_texts(app, texts, options)) return status;
   return read_option_texts(texts, options);
 }
 

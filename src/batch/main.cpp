@@ -21,6 +21,7 @@
 #include "batch/command_line.h"
 #include "batch/messages.h"
 #include "batch/options.h"
+#include "batch/result_output.h"
 #include "formats/csv_rows.h"
 #include "formats/sketch.h"
 #include "geometry/fp_env.h"
@@ -173,8 +174,12 @@ std::optional<int> load_alignments(const Options& options, std::optional<io::Fil
   return std::nullopt;
 }
 
+// 1 mm in the book's unit: how far a curve's chords may stray from it in a GIS file.
+double millimetre(const AlignmentLookup* alignments) {
+  return alignments != nullptr ? 0.001 / formats::metres_per(alignments->unit()) : 0.001;
+}
+
 int run(const Options& options) {
-  io::BufferedWriter out(STDOUT_FILENO);
   io::FileInput input(options.input);
   const std::string file_name = escaped(options.input);
   if (input.error() != 0) {
@@ -190,24 +195,34 @@ int run(const Options& options) {
       return *status;
     }
   }
+  const int alignment_fd = alignment_file ? alignment_file->fd() : -1;
+  ResultOutput output(options);
+  const AlignmentLookup* lookup = alignments ? &*alignments : nullptr;
+  if (const auto status = output.open(input.fd(), alignment_fd, millimetre(lookup))) {
+    return *status;
+  }
+  io::BufferedWriter& out = output.csv();
   say_where_the_book_comes_from(options);
   Messages messages(options.input == "-" ? "<stdin>" : file_name, out);
   std::optional<SketchDrawing> drawing;
   if (sketch_file) {
     drawing.emplace(sketch_title(options.input), messages, alignments ? &*alignments : nullptr);
   }
-  BookPass pass(options, out, messages, drawing ? &*drawing : nullptr,
-                alignments ? &*alignments : nullptr);
+  BookPass pass(options, out, messages, drawing ? &*drawing : nullptr, lookup, output.table());
   read_book(input, out, options.delimiter, pass);
 
-  if (!out.flush()) return output_failed(out);
+  if (!out.flush()) {
+    if (options.output.empty() || options.output == "-") return output_failed(out);
+    return cannot_write(options.output, out.error());
+  }
   if (input.error() != 0) {
     return cannot_run("cannot read '" + file_name + "': " + std::strerror(input.error()));
   }
   // A run that cannot be made draws nothing and leaves an earlier sketch as it was; one
   // whose rows failed draws the rows that were computed, which is where to look for why.
   const PassEnd end = pass.end();
-  if (end == PassEnd::fatal) return kCannotRun;
+  if (end == PassEnd::fatal) return output.table_failure().value_or(kCannotRun);
+  if (const auto status = output.commit(input.fd(), alignment_fd)) return *status;
   if (drawing) {
     drawing->sketch().write(sketch_file->out());
     if (!sketch_file->commit()) {

@@ -60,6 +60,11 @@ void Messages::write(std::string line) {
   io::write_message(line);
 }
 
+int cannot_run(std::string_view text) {
+  say(text);
+  return kCannotRun;
+}
+
 void Messages::at_line(std::int64_t line, std::string_view text) {
   write(input_name_ + ":" + std::to_string(line) + ": " + std::string(text));
 }

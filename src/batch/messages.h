@@ -13,6 +13,11 @@ namespace offset_survey::batch {
 
 inline constexpr std::string_view kProgram = "offset-survey-batch";
 
+// The exit statuses: every row computed; some row reported; the run could not be made.
+inline constexpr int kComplete = 0;
+inline constexpr int kRowsFailed = 1;
+inline constexpr int kCannotRun = 2;
+
 // Text from the book or the command line as a message shows it: control bytes written
 // \xhh, a backslash or a quote with a backslash before it, so that no byte can act on the
 // terminal or start a line of its own. "a'b\n" -> "a\'b\x0a"
@@ -31,6 +36,9 @@ std::string quoted(std::string_view field, bool cut);
 // "offset-survey-batch: text", straight to standard error: for what is said before or
 // after a pass, when no results are held.
 void say(std::string_view text);
+
+// Says `text` on standard error and gives the status of a run that cannot be made.
+int cannot_run(std::string_view text);
 
 class Messages {
  public:

@@ -27,7 +27,35 @@ Parsed<double> read_option_number(std::string_view text) {
   return value;
 }
 
+struct KnownFormat {
+  std::string_view extension;
+  std::string_view driver;
+};
+constexpr KnownFormat kKnownFormats[] = {
+    {".gpkg", "GPKG"}, {".geojson", "GeoJSON"}, {".fgb", "FlatGeobuf"}, {".shp", "ESRI Shapefile"},
+    {".kml", "KML"},   {".dxf", "DXF"},         {".csv", ""},
+};
+
 }  // namespace
+
+Parsed<OutputFormat> read_output_format(std::string_view file, std::string_view format) {
+  if (!format.empty()) {
+    if (io::equals_ignoring_case(format, "csv")) return OutputFormat{};
+    return OutputFormat{std::string(format)};
+  }
+  const auto slash = file.find_last_of('/');
+  const auto name = file.substr(slash == std::string_view::npos ? 0 : slash + 1);
+  const auto dot = name.find_last_of('.');
+  const auto extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+  for (const KnownFormat& known : kKnownFormats) {
+    if (io::equals_ignoring_case(extension, known.extension)) {
+      return OutputFormat{std::string(known.driver)};
+    }
+  }
+  return std::string(
+      "cannot tell the format from the file's extension: use .csv, .gpkg, .geojson, .fgb, "
+      ".shp, .kml or .dxf, or name a GDAL driver with --format");
+}
 
 Parsed<BaseOption> read_base(std::string_view text) {
   const auto parts = split(text, ',');

@@ -56,6 +56,12 @@ struct Options {
   StationFormat station_format = StationFormat::plain;  // of the chainage column only
   bool keep_going = false;
   std::string sketch;  // the SVG file to draw the book into; empty: none
+  // The results' file; empty or "-": standard output. `format`: the GDAL driver that writes
+  // it, from --format or the file's extension; empty: this program's own CSV.
+  std::string output;
+  std::string format;
+  std::string crs;  // the book's coordinate reference system, as PROJ reads it; empty: none
+  bool perpendiculars = false;
 };
 
 template <class T>
@@ -71,6 +77,13 @@ Parsed<double> read_scale_factor(std::string_view text);
 Parsed<StationFormat> read_station_format(std::string_view text);
 // ",", ";", "tab" (or a tab character).
 Parsed<char> read_delimiter(std::string_view text);
+// The GDAL driver for --output FILE: --format's NAME where given, else the one of FILE's
+// extension (.gpkg, .geojson, .fgb, .shp, .kml, .dxf, in any case); empty for CSV (.csv, or
+// --format csv).
+struct OutputFormat {
+  std::string driver;
+};
+Parsed<OutputFormat> read_output_format(std::string_view file, std::string_view format);
 // "a,b,c": names, none empty.
 Parsed<std::vector<std::string>> read_column_list(std::string_view text);
 

@@ -2,8 +2,10 @@
 #ifndef OFFSET_SURVEY_IO_FILE_REPLACEMENT_H
 #define OFFSET_SURVEY_IO_FILE_REPLACEMENT_H
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io/buffered_writer.h"
 
@@ -45,6 +47,44 @@ class FileReplacement {
   int fd_ = -1;
   int error_ = 0;
   std::optional<BufferedWriter> out_;
+};
+
+// A set of files written whole or not at all, by a library that names them itself (a
+// Shapefile's .shp, .shx, .dbf and .prj): they are made in a new directory beside `path`,
+// under the names they will have, and each takes the place of its namesake beside `path`
+// only at commit(), after they are all on the disk. Until then nothing beside `path` is
+// touched; a set that is never committed is removed with its directory, also when SIGINT,
+// SIGTERM or SIGHUP ends the program.
+class FileSetReplacement {
+ public:
+  // Creates the directory; error() tells whether that failed.
+  explicit FileSetReplacement(const std::string& path);
+  ~FileSetReplacement();
+  FileSetReplacement(const FileSetReplacement&) = delete;
+  FileSetReplacement& operator=(const FileSetReplacement&) = delete;
+
+  // Where the library is to write the file of `path`: the same name, in the new directory.
+  const std::string& file() const { return file_; }
+  // Moves every file of the directory beside `path`, the file of `path` last, and removes
+  // the directory. `refused` says why a name beside `path` must not be replaced, or nullptr;
+  // where it refuses one, nothing is moved, and the name and the reason are kept in
+  // refused_name() and refusal(). False also when any step fails (error()), or when the
+  // library made something that is not a file.
+  bool commit(const std::function<const char*(const std::string&)>& refused);
+  int error() const { return error_; }
+  const std::string& refused_name() const { return refused_name_; }
+  const char* refusal() const { return refusal_; }
+
+ private:
+  bool list_files(std::vector<std::string>& names);
+  bool settle(const std::string& name);
+  std::string folder_;     // where `path` is, with its slash; empty for the working directory
+  std::string directory_;  // the new one
+  std::string file_;
+  int directory_fd_ = -1;
+  int error_ = 0;
+  std::string refused_name_;
+  const char* refusal_ = nullptr;
 };
 
 }  // namespace offset_survey::io

@@ -81,5 +81,28 @@ TEST(ReadDelimiterAndColumns, TheForms) {
   EXPECT_TRUE(std::holds_alternative<std::string>(read_column_list("point,,x")));
 }
 
+TEST(ReadOutputFormat, TheExtensionOrTheFormatNamesTheDriver) {
+  struct Case {
+    const char* file;
+    const char* format;
+    const char* driver;
+  };
+  const Case cases[] = {
+      {"plan.gpkg", "", "GPKG"},      {"dir.v2/PLAN.GeoJSON", "", "GeoJSON"},
+      {"plan.fgb", "", "FlatGeobuf"}, {"plan.SHP", "", "ESRI Shapefile"},
+      {"plan.kml", "", "KML"},        {"plan.dxf", "", "DXF"},
+      {"plan.csv", "", ""},           {"plan.gpkg", "CSV", ""},
+      {"plan.out", "GML", "GML"},
+  };
+  for (const Case& c : cases) {
+    const auto read = read_output_format(c.file, c.format);
+    ASSERT_TRUE(std::holds_alternative<OutputFormat>(read)) << c.file;
+    EXPECT_EQ(std::get<OutputFormat>(read).driver, c.driver) << c.file;
+  }
+  for (const char* file : {"plan", "plan.gpkg.bak", "dir.gpkg/plan", ".gpkg/"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(read_output_format(file, ""))) << file;
+  }
+}
+
 }  // namespace
 }  // namespace offset_survey::batch

@@ -69,3 +69,13 @@ check_batch_example() {
   [ "$(cat "$err")" = "<stdin>:2: side: not left, right, l or r: 'lfet'" ] ||
     fail "$program: the message for a bad side is: $(cat -A "$err")"
 }
+
+# The installed field-book program finds its GDAL module and writes a GeoPackage.
+check_gis_example() {
+  local program=$1
+  local err="$work/gis.err" status=0
+  printf 'point,chainage,offset,side\n1,100,20,left\n' |
+    "$program" --base=1000,2000,1300,2400,500 --output "$work/plan.gpkg" 2>"$err" || status=$?
+  [ "$status" -eq 0 ] || fail "$program --output plan.gpkg exited with status $status: $(cat "$err")"
+  [ -s "$work/plan.gpkg" ] || fail "$program --output plan.gpkg wrote no file"
+}

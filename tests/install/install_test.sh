@@ -13,6 +13,10 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
 expected="./bin/offset-survey ./bin/offset-survey-batch ./share/man/man1/offset-survey-batch.1"
 expected+=" ./share/man/man1/offset-survey.1 "
+# The GDAL module, where the build has one, beside the programs' libraries.
+gis=""
+[ -e "$build/offset-survey-gis.so" ] && gis=1
+[ -n "$gis" ] && expected="./bin/offset-survey ./bin/offset-survey-batch ./lib/offset-survey/offset-survey-gis.so ${expected#./bin/offset-survey ./bin/offset-survey-batch }"
 [ "$installed" = "$expected" ] || fail "installed files are: $installed"
 [ -x "$prefix/bin/offset-survey" ] || fail "bin/offset-survey is not executable"
 [ -x "$prefix/bin/offset-survey-batch" ] || fail "bin/offset-survey-batch is not executable"
@@ -23,4 +27,5 @@ cmp -s "$batch_manual" "$prefix/share/man/man1/offset-survey-batch.1" ||
 check_worked_example "$prefix/bin/offset-survey"
 check_refused_answer "$prefix/bin/offset-survey"
 check_batch_example "$prefix/bin/offset-survey-batch"
+[ -n "$gis" ] && check_gis_example "$prefix/bin/offset-survey-batch"
 echo "PASS: cmake --install puts bin/offset-survey, bin/offset-survey-batch and their manual pages under the prefix"

@@ -63,6 +63,13 @@ readelf -d "$batch" | grep -q 'NEEDED.*\[libstdc++\.so' ||
   fail "offset-survey-batch does not load the C++ runtime: $(readelf -d "$batch")"
 [[ "$depends" == *libstdc++6* ]] || fail "offset-survey-batch needs libstdc++6, but Depends: $depends"
 [[ "$depends" != *cli11* ]] || fail "the header-only CLI11 is no dependency, but Depends: $depends"
+# The GDAL module, where the build has one: in the package, and GDAL a dependency through it.
+if [ -e "$build/offset-survey-gis.so" ]; then
+  grep -qE ' \./usr/lib/offset-survey/offset-survey-gis\.so$' <<<"$contents" ||
+    fail "the package has no usr/lib/offset-survey/offset-survey-gis.so: $contents"
+  [[ "$depends" == *libgdal* ]] || fail "the GDAL module needs libgdal, but Depends: $depends"
+  check_gis_example "$batch"
+fi
 
 check_worked_example "$program"
 check_refused_answer "$program"

@@ -1,0 +1,96 @@
+#include "batch/result_output.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "batch/messages.h"
+#include "formats/gis_module.h"
+
+namespace offset_survey::batch {
+
+namespace {
+
+// Why the run must not replace `path`: the book, the alignment file, not a regular file.
+const char* refusal_of(const std::string& path, int book_fd, int alignment_fd) {
+  const char* why = io::replacement_refused(path, book_fd);
+  if (why == nullptr && alignment_fd >= 0) {
+    why = io::replacement_refused(path, alignment_fd, "it is the alignment file");
+  }
+  return why;
+}
+
+}  // namespace
+
+std::optional<int> ResultOutput::refused(const std::string& path, int book_fd,
+                                         int alignment_fd) const {
+  const char* why = refusal_of(path, book_fd, alignment_fd);
+  if (why == nullptr) return std::nullopt;
+  return cannot_run("--output: will not write over '" + escaped(path) + "': " + why);
+}
+
+std::optional<int> ResultOutput::cannot_write(int error) const {
+  return cannot_run("--output: cannot write '" + escaped(options_.output) +
+                    "': " + std::strerror(error));
+}
+
+std::optional<int> ResultOutput::gis_failed(const std::string& why) const {
+  return cannot_run("--output: '" + escaped(options_.output) + "': " + printable(why));
+}
+
+std::optional<int> ResultOutput::open(int book_fd, int alignment_fd, double tolerance) {
+  if (options_.output.empty() || options_.output == "-") return std::nullopt;
+  if (const auto status = refused(options_.output, book_fd, alignment_fd)) return status;
+  if (!options_.format.empty()) return open_gis(tolerance);
+  csv_file_.emplace(options_.output);
+  if (csv_file_->error() != 0) return cannot_write(csv_file_->error());
+  return std::nullopt;
+}
+
+std::optional<int> ResultOutput::open_gis(double tolerance) {
+  std::string error;
+  formats::GisModule* module = formats::load_gis_module(error);
+  if (module == nullptr) return cannot_run("--output: " + error);
+  gis_files_.emplace(options_.output);
+  if (gis_files_->error() != 0) return cannot_write(gis_files_->error());
+  const formats::GisRequest request{gis_files_->file(), options_.format, options_.crs,
+                                    options_.perpendiculars, tolerance};
+  writer_ = module->open(request, error);
+  if (!writer_) return gis_failed(error);
+  gis_.emplace(*writer_, options_.perpendiculars, tolerance);
+  return std::nullopt;
+}
+
+std::optional<int> ResultOutput::table_failure() const {
+  if (!writer_ || writer_->error().empty()) return std::nullopt;
+  return gis_failed(writer_->error());
+}
+
+void ResultOutput::pass_on_warnings() const {
+  for (const std::string& warning : writer_->warnings()) {
+    say("--output: GDAL: " + printable(warning));
+  }
+}
+
+std::optional<int> ResultOutput::commit(int book_fd, int alignment_fd) {
+  if (csv_file_) {
+    if (!csv_file_->commit()) return cannot_write(csv_file_->error());
+    return std::nullopt;
+  }
+  if (!writer_) return std::nullopt;
+  const bool closed = writer_->close();
+  pass_on_warnings();
+  if (!closed) return gis_failed(writer_->error());
+  const bool moved = gis_files_->commit(
+      [&](const std::string& path) { return refusal_of(path, book_fd, alignment_fd); });
+  if (moved) return std::nullopt;
+  if (gis_files_->refusal() != nullptr) {
+    return cannot_run("--output: will not write over '" + escaped(gis_files_->refused_name()) +
+                      "': " + gis_files_->refusal());
+  }
+  if (gis_files_->error() == EISDIR) {
+    return gis_failed(options_.format + " writes a folder, not a file");
+  }
+  return cannot_write(gis_files_->error());
+}
+
+}  // namespace offset_survey::batch

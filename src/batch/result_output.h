@@ -1,0 +1,59 @@
+// Where a run's results go: CSV to standard output, CSV into a file, or a GIS or CAD file's
+// layers through the GDAL module. A file is made before the book is read, so that one that
+// cannot be written stops the run before its work, and takes the place of an older one only
+// when the run is done: a run that cannot be made leaves the old file as it was, one whose
+// rows failed keeps the rows computed before (or, with --keep-going, around) them.
+#ifndef OFFSET_SURVEY_BATCH_RESULT_OUTPUT_H
+#define OFFSET_SURVEY_BATCH_RESULT_OUTPUT_H
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "batch/book_pass.h"
+#include "batch/gis_output.h"
+#include "batch/options.h"
+#include "formats/gis_writer.h"
+#include "io/buffered_writer.h"
+#include "io/file_replacement.h"
+
+namespace offset_survey::batch {
+
+class ResultOutput {
+ public:
+  // The output of `options`, not yet open.
+  explicit ResultOutput(const Options& options) : options_(options) {}
+
+  // Makes the file, refusing to write over the book (`book_fd`) or the alignment file
+  // (`alignment_fd`, or -1); `tolerance`: 1 mm in the book's unit. A status where the run
+  // cannot be made.
+  std::optional<int> open(int book_fd, int alignment_fd, double tolerance);
+  // The CSV's bytes; for a GIS file, standard output, which then stays empty.
+  io::BufferedWriter& csv() { return csv_file_ ? csv_file_->out() : standard_output_; }
+  // The GIS file's layers; null for CSV.
+  ResultTable* table() { return gis_ ? &*gis_ : nullptr; }
+
+  // What went wrong with the table, for a pass that ended fatally: a status where it was the
+  // table, nothing where the pass's own message has been given.
+  std::optional<int> table_failure() const;
+  // The file into its place, after a pass that was not fatal. A status where it fails.
+  std::optional<int> commit(int book_fd, int alignment_fd);
+
+ private:
+  std::optional<int> open_gis(double tolerance);
+  std::optional<int> refused(const std::string& path, int book_fd, int alignment_fd) const;
+  std::optional<int> cannot_write(int error) const;
+  std::optional<int> gis_failed(const std::string& why) const;
+  void pass_on_warnings() const;
+
+  const Options& options_;
+  io::BufferedWriter standard_output_{1};
+  std::optional<io::FileReplacement> csv_file_;
+  std::optional<io::FileSetReplacement> gis_files_;
+  std::unique_ptr<formats::GisWriter> writer_;
+  std::optional<GisOutput> gis_;
+};
+
+}  // namespace offset_survey::batch
+
+#endif  // OFFSET_SURVEY_BATCH_RESULT_OUTPUT_H

@@ -1,0 +1,381 @@
+#include "formats/gis/gdal_layers.h"
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <ogr_feature.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "formats/gis/gdal_paths.h"
+
+namespace offset_survey::formats::gis {
+
+namespace {
+
+// Rows a transaction holds: large enough that committing costs nothing per row, small enough
+// that a million-row book never has its whole journal at once.
+constexpr std::int64_t kRowsPerTransaction = 100'000;
+constexpr std::size_t kMostWarnings = 20;
+
+// GDAL's errors and warnings while a writer is alive, instead of on standard error: the
+// first failure becomes the writer's error, warnings are kept once each.
+class ErrorCatch {
+ public:
+  ErrorCatch() { CPLPushErrorHandlerEx(handle, this); }
+  ~ErrorCatch() { CPLPopErrorHandler(); }
+  ErrorCatch(const ErrorCatch&) = delete;
+  ErrorCatch& operator=(const ErrorCatch&) = delete;
+
+  // The failure since the last take(), or `otherwise` where GDAL said none.
+  std::string take(const char* otherwise) {
+    std::string failure = failure_.empty() ? otherwise : failure_;
+    failure_.clear();
+    return failure;
+  }
+  bool failed() const { return !failure_.empty(); }
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+ private:
+  static void CPL_STDCALL handle(CPLErr kind, CPLErrorNum, const char* message) {
+    auto* self = static_cast<ErrorCatch*>(CPLGetErrorHandlerUserData());
+    if (self == nullptr || message == nullptr) return;
+    if (kind >= CE_Failure) {
+      if (self->failure_.empty()) self->failure_ = message;
+      return;
+    }
+    if (kind != CE_Warning) return;
+    auto& kept = self->warnings_;
+    if (kept.size() < kMostWarnings && std::find(kept.begin(), kept.end(), message) == kept.end()) {
+      kept.emplace_back(message);
+    }
+  }
+
+  std::string failure_;
+  std::vector<std::string> warnings_;
+};
+
+struct DatasetClose {
+  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
+};
+
+// The text of a style string's quoted value: a double quote would end it.
+std::string label_text(std::string_view id) {
+  std::string text(id);
+  std::replace(text.begin(), text.end(), '"', '\'');
+  return text;
+}
+
+class GdalWriter final : public GisWriter {
+ public:
+  GdalWriter(GDALDriver& driver, const GisRequest& request, Target target);
+
+  bool opened(std::string& error);
+  bool begin_points(std::span<const GisField> fields) override;
+  bool point(double x, double y, std::span<const GisValue> values, std::string_view base,
+             std::string_view id) override;
+  bool base(std::string_view name, std::string_view label, std::int64_t first_line,
+            std::span<const GisStep> path) override;
+  bool perpendicular(double fx, double fy, double x, double y, std::string_view base) override;
+  bool close() override;
+  const std::string& error() const override { return error_; }
+  const std::vector<std::string>& warnings() const override { return errors_.warnings(); }
+
+ private:
+  bool fail(const char* otherwise) {
+    error_ = errors_.take(otherwise);
+    return false;
+  }
+  OGRLayer* create_layer(const char* name, OGRwkbGeometryType type);
+  bool create_fields(OGRLayer& layer, std::span<const GisField> fields);
+  bool add(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGeometry> geometry);
+  bool one_layer() const;
+  bool create_line_layers();
+  bool create_bases();
+  bool create_perpendiculars();
+  bool add_base(std::string_view name, std::int64_t line, std::unique_ptr<OGRGeometry> geometry);
+  bool add_perpendicular(std::string_view base, std::unique_ptr<OGRGeometry> geometry);
+  bool add_label(double x, double y, std::string_view base, std::string_view id);
+  bool next_transaction();
+  bool write_held();
+  void set_text(OGRFeature& feature, int field, std::string_view text);
+  void set_layer(OGRFeature& feature, std::string_view base);
+
+  ErrorCatch errors_;  // first: it sees the dataset's last words as it closes
+  GDALDriver& driver_;
+  GisRequest request_;
+  Target target_;
+  OGRSpatialReference lon_lat_;
+  std::unique_ptr<OGRCoordinateTransformation> to_lon_lat_;
+  std::unique_ptr<GDALDataset, DatasetClose> dataset_;
+  OGRLayer* points_ = nullptr;
+  OGRLayer* bases_ = nullptr;
+  OGRLayer* perpendiculars_ = nullptr;
+  bool dxf_ = false;
+  // KML writes its layers one after the other: the lines are held until the points are in.
+  bool one_layer_at_a_time_ = false;
+  // A line held back: a base (its name and first line) or a perpendicular (its base).
+  struct Held {
+    bool base = false;
+    std::string name;
+    std::int64_t line = 0;
+    std::unique_ptr<OGRGeometry> geometry;
+  };
+  std::vector<Held> held_;
+  bool in_transaction_ = false;
+  std::int64_t rows_ = 0;
+  std::string scratch_;
+  std::string error_;
+};
+
+GdalWriter::GdalWriter(GDALDriver& driver, const GisRequest& request, Target target)
+    : driver_(driver), request_(request), target_(std::move(target)) {
+  const std::string name = driver.GetDescription();
+  dxf_ = name == "DXF";
+  one_layer_at_a_time_ = name == "KML";
+}
+
+bool GdalWriter::opened(std::string& error) {
+  if (target_.lon_lat) {
+    lon_lat_.importFromEPSG(4326);
+    lon_lat_.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    to_lon_lat_.reset(OGRCreateCoordinateTransformation(&target_.book_crs, &lon_lat_));
+    if (!to_lon_lat_) {
+      error = errors_.take("PROJ finds no way from --crs to WGS 84 longitude and latitude");
+      return false;
+    }
+  }
+  dataset_.reset(driver_.Create(request_.path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+  if (!dataset_) {
+    error = errors_.take("GDAL could not create the file");
+    return false;
+  }
+  return true;
+}
+
+OGRLayer* GdalWriter::create_layer(const char* name, OGRwkbGeometryType type) {
+  const std::string driver = driver_.GetDescription();
+  char** options = nullptr;
+  if (driver == "GeoJSON") {
+    // RFC 7946, and nine decimals of a degree: a tenth of a millimetre on the ground.
+    options = CSLSetNameValue(options, "RFC7946", "YES");
+    options = CSLSetNameValue(options, "COORDINATE_PRECISION", "9");
+  }
+  // UTF-8 field values kept as they are, with a .cpg saying so, not recoded to Latin-1.
+  if (driver == "ESRI Shapefile") options = CSLSetNameValue(options, "ENCODING", "UTF-8");
+  OGRSpatialReference* crs = nullptr;
+  if (target_.lon_lat) {
+    crs = &lon_lat_;
+  } else if (!target_.book_crs.IsEmpty()) {
+    crs = &target_.book_crs;
+  }
+  OGRLayer* layer = dataset_->CreateLayer(dxf_ ? "entities" : name, crs, type, options);
+  CSLDestroy(options);
+  return layer;
+}
+
+bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields) {
+  for (const GisField& field : fields) {
+    const OGRFieldType type = field.kind == GisFieldKind::real      ? OFTReal
+                              : field.kind == GisFieldKind::integer ? OFTInteger64
+                                                                    : OFTString;
+    OGRFieldDefn definition(std::string(field.name).c_str(), type);
+    if (layer.CreateField(&definition) != OGRERR_NONE) return fail("a field could not be made");
+  }
+  return true;
+}
+
+bool GdalWriter::begin_points(std::span<const GisField> fields) {
+  points_ = create_layer("points", dxf_ ? wkbUnknown : wkbPoint);
+  if (points_ == nullptr) return fail("the points layer could not be made");
+  if (!dxf_ && !create_fields(*points_, fields)) return false;
+  if (dxf_) {
+    bases_ = perpendiculars_ = points_;
+  } else if (one_layer()) {
+    if (request_.perpendiculars) {
+      error_ = "--perpendiculars: " + std::string(driver_.GetDescription()) +
+               " holds one layer, the points; write a GeoPackage (.gpkg) for the lines";
+      return false;
+    }
+  } else if (!one_layer_at_a_time_ && !create_line_layers()) {
+    return false;
+  }
+  return next_transaction();
+}
+
+// A format of one layer: one that says so, and those that would make each layer a file of
+// its own beside the one asked for.
+bool GdalWriter::one_layer() const {
+  const std::string_view driver = driver_.GetDescription();
+  return driver == "ESRI Shapefile" || driver == "MapInfo File" || driver == "CSV" ||
+         dataset_->TestCapability(ODsCCreateLayer) == 0;
+}
+
+bool GdalWriter::create_line_layers() {
+  return create_bases() && (!request_.perpendiculars || create_perpendiculars());
+}
+
+bool GdalWriter::create_bases() {
+  bases_ = create_layer("bases", wkbUnknown);
+  if (bases_ == nullptr) return fail("the bases layer could not be made");
+  const GisField base_fields[] = {{"name", GisFieldKind::text}, {"line", GisFieldKind::integer}};
+  return create_fields(*bases_, base_fields);
+}
+
+bool GdalWriter::create_perpendiculars() {
+  perpendiculars_ = create_layer("perpendiculars", wkbLineString);
+  if (perpendiculars_ == nullptr) return fail("the perpendiculars layer could not be made");
+  const GisField base_field[] = {{"base", GisFieldKind::text}};
+  return create_fields(*perpendiculars_, base_field);
+}
+
+// A dataset that has no transactions (a Shapefile, GeoJSON) is written as it goes.
+bool GdalWriter::next_transaction() {
+  if (in_transaction_ && dataset_->CommitTransaction() != OGRERR_NONE) {
+    return fail("the rows could not be committed");
+  }
+  in_transaction_ = dataset_->StartTransaction(FALSE) == OGRERR_NONE;
+  CPLErrorReset();
+  errors_.take("");
+  return true;
+}
+
+// GDAL takes a field's text up to its terminating zero.
+void GdalWriter::set_text(OGRFeature& feature, int field, std::string_view text) {
+  scratch_.assign(text);
+  feature.SetField(field, scratch_.c_str());
+}
+
+void GdalWriter::set_layer(OGRFeature& feature, std::string_view base) {
+  set_text(feature, feature.GetFieldIndex("Layer"), base);
+}
+
+bool GdalWriter::add(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGeometry> geometry) {
+  if (to_lon_lat_ && geometry->transform(to_lon_lat_.get()) != OGRERR_NONE) {
+    return fail("a point could not be reprojected into longitude and latitude");
+  }
+  feature.SetGeometryDirectly(geometry.release());
+  if (layer.CreateFeature(&feature) != OGRERR_NONE) return fail("a feature could not be written");
+  return true;
+}
+
+bool GdalWriter::point(double x, double y, std::span<const GisValue> values, std::string_view base,
+                       std::string_view id) {
+  if (++rows_ % kRowsPerTransaction == 0 && !next_transaction()) return false;
+  OGRFeature feature(points_->GetLayerDefn());
+  if (dxf_) {
+    set_layer(feature, base);
+  } else {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const int field = static_cast<int>(i);
+      switch (feature.GetFieldDefnRef(field)->GetType()) {
+        case OFTReal: feature.SetField(field, values[i].number); break;
+        case OFTInteger64: feature.SetField(field, static_cast<GIntBig>(values[i].number)); break;
+        default: set_text(feature, field, values[i].text);
+      }
+    }
+  }
+  if (!add(*points_, feature, std::make_unique<OGRPoint>(y, x))) return false;
+  return !dxf_ || id.empty() || add_label(x, y, base, id);
+}
+
+// A point's id in a drawing, as GDAL writes a label there: MTEXT.
+bool GdalWriter::add_label(double x, double y, std::string_view base, std::string_view id) {
+  OGRFeature feature(points_->GetLayerDefn());
+  set_layer(feature, base);
+  const std::string style = "LABEL(t:\"" + label_text(id) + "\",s:0.25g,p:7)";
+  feature.SetStyleString(style.c_str());
+  return add(*points_, feature, std::make_unique<OGRPoint>(y, x));
+}
+
+bool GdalWriter::base(std::string_view name, std::string_view label, std::int64_t first_line,
+                      std::span<const GisStep> path) {
+  if (path.empty() || (bases_ == nullptr && !one_layer_at_a_time_)) return true;
+  const bool curves =
+      !target_.lon_lat && !one_layer_at_a_time_ && bases_->TestCapability(OLCCurveGeometries) != 0;
+  auto geometry = path_geometry(path, curves, request_.tolerance);
+  if (one_layer_at_a_time_) {
+    held_.push_back({true, std::string(name), first_line, std::move(geometry)});
+    return true;
+  }
+  return add_base(dxf_ ? label : name, first_line, std::move(geometry));
+}
+
+bool GdalWriter::add_base(std::string_view name, std::int64_t line,
+                          std::unique_ptr<OGRGeometry> geometry) {
+  OGRFeature feature(bases_->GetLayerDefn());
+  if (dxf_) {
+    set_layer(feature, name);
+  } else {
+    set_text(feature, 0, name);
+    feature.SetField(1, static_cast<GIntBig>(line));
+  }
+  return add(*bases_, feature, std::move(geometry));
+}
+
+bool GdalWriter::perpendicular(double fx, double fy, double x, double y, std::string_view base) {
+  if (!request_.perpendiculars) return true;
+  auto line = std::make_unique<OGRLineString>();
+  line->addPoint(fy, fx);
+  line->addPoint(y, x);
+  if (one_layer_at_a_time_) {
+    held_.push_back({false, std::string(base), 0, std::move(line)});
+    return true;
+  }
+  return add_perpendicular(base, std::move(line));
+}
+
+bool GdalWriter::add_perpendicular(std::string_view base, std::unique_ptr<OGRGeometry> geometry) {
+  OGRFeature feature(perpendiculars_->GetLayerDefn());
+  if (dxf_) {
+    set_layer(feature, base);
+  } else {
+    set_text(feature, 0, base);
+  }
+  return add(*perpendiculars_, feature, std::move(geometry));
+}
+
+// The lines held back, in layers made now that the points are in: the bases, then the
+// perpendiculars.
+bool GdalWriter::write_held() {
+  if (!one_layer_at_a_time_ || points_ == nullptr) return true;
+  for (const bool bases : {true, false}) {
+    if (bases ? !create_bases() : request_.perpendiculars && !create_perpendiculars()) {
+      return false;
+    }
+    for (Held& held : held_) {
+      if (held.base != bases) continue;
+      const bool added = bases ? add_base(held.name, held.line, std::move(held.geometry))
+                               : add_perpendicular(held.name, std::move(held.geometry));
+      if (!added) return false;
+    }
+  }
+  held_.clear();
+  return true;
+}
+
+bool GdalWriter::close() {
+  if (in_transaction_ && dataset_->CommitTransaction() != OGRERR_NONE) {
+    return fail("the rows could not be committed");
+  }
+  in_transaction_ = false;
+  if (!write_held()) return false;
+  // Closing writes what GDAL still holds (a GeoPackage's spatial index, a Shapefile's
+  // header): a failure there is a failure of the file.
+  dataset_.reset();
+  if (errors_.failed()) return fail("the file could not be finished");
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<GisWriter> open_layers(GDALDriver& driver, const GisRequest& request, Target target,
+                                       std::string& error) {
+  auto writer = std::make_unique<GdalWriter>(driver, request, std::move(target));
+  if (!writer->opened(error)) return nullptr;
+  return writer;
+}
+
+}  // namespace offset_survey::formats::gis

@@ -1,0 +1,106 @@
+// The GDAL module: the field book's layers written by a GDAL vector driver (gis_writer.h).
+// Built as a module of its own, the only code of the program that links GDAL.
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <gdal_priv.h>
+#include <ogr_feature.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "formats/gis/gdal_layers.h"
+#include "formats/gis_writer.h"
+
+namespace offset_survey::formats::gis {
+
+namespace {
+
+// Drivers whose formats are in longitude and latitude by their standards (RFC 7946, KML):
+// the book's coordinates are reprojected into WGS 84 for them.
+bool lon_lat_driver(std::string_view driver) {
+  return driver == "GeoJSON" || driver == "GeoJSONSeq" || driver == "KML" || driver == "LIBKML";
+}
+
+// A driver that writes vector files.
+GDALDriver* vector_driver(const std::string& name, std::string& error) {
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name.c_str());
+  if (driver == nullptr || driver->GetMetadataItem(GDAL_DCAP_VECTOR) == nullptr) {
+    error = "no GDAL vector driver is called '" + name + "'";
+    return nullptr;
+  }
+  if (driver->GetMetadataItem(GDAL_DCAP_CREATE) == nullptr) {
+    error = "GDAL's " + name + " driver cannot write files";
+    return nullptr;
+  }
+  return driver;
+}
+
+// The book's reference system, from --crs, with GIS axis order.
+bool read_crs(const std::string& text, OGRSpatialReference& crs, std::string& error) {
+  if (crs.SetFromUserInput(text.c_str()) != OGRERR_NONE) {
+    error = "--crs: PROJ cannot read '" + text + "' as a coordinate reference system";
+    return false;
+  }
+  crs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  if (crs.IsGeographic() != 0) {
+    error = "--crs: " + std::string(crs.GetName()) +
+            " is geographic (longitude and latitude); a field book's coordinates are "
+            "projected: give the projected system they are in";
+    return false;
+  }
+  return true;
+}
+
+class Module final : public GisModule {
+ public:
+  std::unique_ptr<GisWriter> open(const GisRequest& request, std::string& error) override;
+};
+
+std::unique_ptr<GisWriter> Module::open(const GisRequest& request, std::string& error) {
+  try {
+    GDALAllRegister();
+    // SQLite's own page cache (2 MB) makes a GeoPackage of a million points read back and
+    // write again its pages all along, half again the time; 16 MB holds them, and keeps the
+    // run's memory bounded. A user's own setting stands.
+    if (CPLGetConfigOption("OGR_SQLITE_CACHE", nullptr) == nullptr) {
+      CPLSetConfigOption("OGR_SQLITE_CACHE", "16");
+    }
+    Target target;
+    target.lon_lat = lon_lat_driver(request.driver);
+    GDALDriver* driver = nullptr;
+    {
+      // What is wrong is said once, by the program, not also by GDAL on standard error.
+      CPLErrorHandlerPusher quiet(CPLQuietErrorHandler);
+      driver = vector_driver(request.driver, error);
+      if (driver == nullptr) return nullptr;
+      if (!request.crs.empty() && !read_crs(request.crs, target.book_crs, error)) return nullptr;
+    }
+    if (target.lon_lat && request.crs.empty()) {
+      error = request.driver +
+              " is in longitude and latitude (WGS 84): give the book's coordinate reference "
+              "system with --crs, to reproject its points from";
+      return nullptr;
+    }
+    return open_layers(*driver, request, std::move(target), error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+  } catch (const std::exception& failure) {
+    error = failure.what();
+  }
+  return nullptr;
+}
+
+Module module;
+
+}  // namespace
+
+}  // namespace offset_survey::formats::gis
+
+extern "C" __attribute__((visibility("default"))) offset_survey::formats::GisModule*
+OFFSET_SURVEY_GIS_ENTRY() {
+  return &offset_survey::formats::gis::module;
+}

@@ -1,0 +1,110 @@
+// The field book's results as a GIS or CAD file: the interface between the program and its
+// GDAL module (formats/gis/), which alone links GDAL. Linking GDAL costs a run about 80 ms
+// of start-up and 35 MiB, so the program loads the module (gis_module.h) only when a run
+// writes such a file, and a CSV run never maps it.
+//
+// Both sides are built from this header by the same build; the module's entry point carries
+// the interface's version in its name, so a module of another build is refused, not misread. No
+// exception crosses from the module: each call says whether it worked, and error() why not.
+//
+// Coordinates as everywhere in this program: x the northing, y the easting. The module
+// writes every geometry as (easting, northing), the order GIS and CAD programs expect,
+// whatever order the coordinate reference system's own definition states.
+#ifndef OFFSET_SURVEY_FORMATS_GIS_WRITER_H
+#define OFFSET_SURVEY_FORMATS_GIS_WRITER_H
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace offset_survey::formats {
+
+enum class GisFieldKind : std::uint8_t { text, real, integer };
+
+struct GisField {
+  std::string_view name;
+  GisFieldKind kind = GisFieldKind::text;
+};
+
+// A point's field: its text as the CSV would show it, and for a real or integer field the
+// value of that text.
+struct GisValue {
+  std::string_view text;
+  double number = 0;
+};
+
+// A step of a line's path, from where the last step ended (or the first step's point): a
+// straight segment to (x, y), or a circular arc through (mid_x, mid_y) to (x, y). The first
+// step of a path gives its start; its `arc` is false.
+struct GisStep {
+  double x = 0;
+  double y = 0;
+  bool arc = false;
+  double mid_x = 0;
+  double mid_y = 0;
+};
+
+// What to write: the file (a name whose extension the driver expects), the GDAL driver's
+// short name, the book's coordinate reference system as PROJ reads it (empty: none given),
+// whether the points' perpendiculars get a layer of their own, and the farthest a chord may
+// stray from an arc it stands for where the format keeps no curves, in the book's unit.
+struct GisRequest {
+  std::string path;
+  std::string driver;
+  std::string crs;
+  bool perpendiculars = false;
+  double tolerance = 0.001;
+};
+
+// The layers of one file: `points`, then where the format holds more than one layer,
+// `bases` (each base line or alignment once) and `perpendiculars` (foot to point). DXF has
+// one table of entities: there each feature's Layer is the name of its base.
+class GisWriter {
+ public:
+  virtual ~GisWriter() = default;
+
+  // The points layer's fields, in order. False where they cannot be made, and where the
+  // perpendiculars were asked for but the format holds one layer.
+  virtual bool begin_points(std::span<const GisField> fields) = 0;
+  // A point with its fields (one per field of begin_points), the name of its base and its
+  // id (empty: none).
+  virtual bool point(double x, double y, std::span<const GisValue> values, std::string_view base,
+                     std::string_view id) = 0;
+  // A base line or an alignment, once: its name (empty: none), the line of the book's row
+  // that first used it, and its path. Ignored where the format holds one layer.
+  virtual bool base(std::string_view name, std::string_view label, std::int64_t first_line,
+                    std::span<const GisStep> path) = 0;
+  // A point's perpendicular from its foot (fx, fy) to it; only when asked for.
+  virtual bool perpendicular(double fx, double fy, double x, double y, std::string_view base) = 0;
+  // Finishes and closes the file.
+  virtual bool close() = 0;
+
+  // Why the last call failed.
+  virtual const std::string& error() const = 0;
+  // What GDAL warned about on the way (a field name cut short for a Shapefile, say), each
+  // once.
+  virtual const std::vector<std::string>& warnings() const = 0;
+};
+
+class GisModule {
+ public:
+  // A writer of `request`, or null with `error` saying why (an unknown driver, one that
+  // writes no vector files, a CRS PROJ cannot read, a geographic one, a format of longitude
+  // and latitude without a CRS to take them from).
+  virtual std::unique_ptr<GisWriter> open(const GisRequest& request, std::string& error) = 0;
+
+ protected:
+  ~GisModule() = default;
+};
+
+}  // namespace offset_survey::formats
+
+// The module's one entry point, by its name in the module's symbols.
+#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_1
+inline constexpr const char* kGisEntryName = "offset_survey_gis_module_1";
+extern "C" offset_survey::formats::GisModule* OFFSET_SURVEY_GIS_ENTRY();
+
+#endif  // OFFSET_SURVEY_FORMATS_GIS_WRITER_H
