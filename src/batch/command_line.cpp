@@ -187,6 +187,11 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "reads it (EPSG:25832, ...), recorded in a GIS\n"
                  "file; needed for GeoJSON and KML")
       ->option_text("CRS");
+  app.add_option("--layer", options.layer,
+                 "Read the book from this layer of FILE, a GIS\n"
+                 "file (.gpkg, .shp, ...): its fields the columns,\n"
+                 "with --inverse its points the x and y")
+      ->option_text("NAME");
   app.add_flag("--perpendiculars", options.perpendiculars,
                "A GIS file also gets a layer of each point's\n"
                "perpendicular from its foot");
@@ -246,15 +251,29 @@ std::optional<int> read_alignment_texts(const CLI::App& app, const OptionTexts& 
   return std::nullopt;
 }
 
+// A book from a GIS file: by its extension, or asked for with --layer.
+std::optional<int> read_input_texts(const CLI::App& app, Options& options) {
+  const bool layer = app.get_option("--layer")->count() > 0;
+  if (layer && options.input == "-") {
+    return cannot_run("--layer: standard input carries CSV; give the GIS file as FILE");
+  }
+  options.input_gis = layer || (options.input != "-" && is_gis_book(options.input));
+  return std::nullopt;
+}
+
 // Where the results go, and what only a GIS file takes.
 std::optional<int> read_output_texts(const CLI::App& app, const OptionTexts& texts,
                                      Options& options) {
+  if (const auto status = read_input_texts(app, options)) return status;
   const bool to_file = !options.output.empty() && options.output != "-";
   if (!to_file) {
-    for (const char* option : {"--format", "--crs", "--perpendiculars"}) {
+    for (const char* option : {"--format", "--perpendiculars"}) {
       if (app.get_option(option)->count() > 0) {
         return cannot_run(std::string(option) + ": give the file to write with --output");
       }
+    }
+    if (app.get_option("--crs")->count() > 0 && !options.input_gis) {
+      return cannot_run("--crs: give the file to write with --output, or a GIS file to read");
     }
     return std::nullopt;
   }
@@ -268,10 +287,11 @@ std::optional<int> read_output_texts(const CLI::App& app, const OptionTexts& tex
   }
   options.format = std::get<OutputFormat>(format).driver;
   if (options.format.empty()) {
-    for (const char* option : {"--crs", "--perpendiculars"}) {
-      if (app.get_option(option)->count() > 0) {
-        return cannot_run(std::string(option) + ": CSV has no place for it; write a GIS file");
-      }
+    if (app.get_option("--perpendiculars")->count() > 0) {
+      return cannot_run("--perpendiculars: CSV has no place for it; write a GIS file");
+    }
+    if (app.get_option("--crs")->count() > 0 && !options.input_gis) {
+      return cannot_run("--crs: CSV has no place for it; write a GIS file");
     }
   }
   return std::nullopt;

@@ -18,6 +18,7 @@
 
 #include "batch/alignment_source.h"
 #include "batch/book_pass.h"
+#include "batch/book_source.h"
 #include "batch/command_line.h"
 #include "batch/messages.h"
 #include "batch/options.h"
@@ -131,7 +132,7 @@ std::optional<int> open_sketch(const Options& options, int book_fd, int alignmen
 }
 
 // Every piece of the book through the splitter into the pass, as it arrives.
-void read_book(io::FileInput& input, io::BufferedWriter& out, char delimiter, BookPass& pass) {
+void read_book(BookSource& input, io::BufferedWriter& out, char delimiter, BookPass& pass) {
   formats::CsvReader reader(delimiter);
   bool going = true;
   while (going) {
@@ -142,7 +143,7 @@ void read_book(io::FileInput& input, io::BufferedWriter& out, char delimiter, Bo
     if (piece.empty()) break;
     going = reader.feed(piece, pass);
   }
-  if (going && input.error() == 0) reader.finish(pass);
+  if (going && !input.failed()) reader.finish(pass);
 }
 
 // Reading an alignment frees the file's text just before it builds the geometry. Kept for
@@ -180,11 +181,9 @@ double millimetre(const AlignmentLookup* alignments) {
 }
 
 int run(const Options& options) {
-  io::FileInput input(options.input);
+  BookSource input(options);
+  if (const auto status = input.open()) return *status;
   const std::string file_name = escaped(options.input);
-  if (input.error() != 0) {
-    return cannot_run("cannot open '" + file_name + "': " + std::strerror(input.error()));
-  }
   std::optional<io::FileInput> alignment_file;
   std::optional<AlignmentLookup> alignments;
   if (const auto status = load_alignments(options, alignment_file, alignments)) return *status;
@@ -215,9 +214,7 @@ int run(const Options& options) {
     if (options.output.empty() || options.output == "-") return output_failed(out);
     return cannot_write(options.output, out.error());
   }
-  if (input.error() != 0) {
-    return cannot_run("cannot read '" + file_name + "': " + std::strerror(input.error()));
-  }
+  if (const auto status = input.failure()) return *status;
   // A run that cannot be made draws nothing and leaves an earlier sketch as it was; one
   // whose rows failed draws the rows that were computed, which is where to look for why.
   const PassEnd end = pass.end();

@@ -61,6 +61,9 @@ struct Options {
   std::string output;
   std::string format;
   std::string crs;  // the book's coordinate reference system, as PROJ reads it; empty: none
+  // The book is a GIS file's layer (by FILE's extension, or --layer), not CSV.
+  bool input_gis = false;
+  std::string layer;  // --layer: which of its layers; empty: its only one
   bool perpendiculars = false;
 };
 
@@ -84,6 +87,9 @@ struct OutputFormat {
   std::string driver;
 };
 Parsed<OutputFormat> read_output_format(std::string_view file, std::string_view format);
+// Whether FILE is a GIS file the book can be read from, by its extension: .gpkg, .geojson,
+// .fgb, .shp or .kml.
+bool is_gis_book(std::string_view file);
 // "a,b,c": names, none empty.
 Parsed<std::vector<std::string>> read_column_list(std::string_view text);
 

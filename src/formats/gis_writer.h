@@ -1,7 +1,8 @@
-// The field book's results as a GIS or CAD file: the interface between the program and its
-// GDAL module (formats/gis/), which alone links GDAL. Linking GDAL costs a run about 80 ms
-// of start-up and 35 MiB, so the program loads the module (gis_module.h) only when a run
-// writes such a file, and a CSV run never maps it.
+// The field book's results as a GIS or CAD file, and a book from a GIS file's layer: the
+// interface between the program and its GDAL module (formats/gis/), which alone links GDAL.
+// Linking GDAL costs a run about 80 ms of start-up and 35 MiB, so the program loads the
+// module (gis_module.h) only when a run reads or writes such a file, and a CSV run never
+// maps it.
 //
 // Both sides are built from this header by the same build; the module's entry point carries
 // the interface's version in its name, so a module of another build is refused, not misread. No
@@ -89,8 +90,33 @@ class GisWriter {
   virtual const std::vector<std::string>& warnings() const = 0;
 };
 
+// A book from a GIS file's layer, as the CSV the book's reader takes: a header of the
+// layer's field names, then a row a feature; with `points`, the point's northing and
+// easting as two more columns x and y, written with every digit (17 significant) so that
+// they read back to the very doubles (a field of the layer called x or y gives way to
+// them). The delimiter is the book's.
+struct GisSource {
+  std::string path;
+  std::string layer;  // empty: the file's one layer
+  std::string crs;    // --crs, which the layer's own must be; empty: any projected one
+  char delimiter = ',';
+  bool points = false;
+};
+
+class GisReader {
+ public:
+  virtual ~GisReader() = default;
+  // The next piece of the CSV; empty at the end, or after a failure (error()).
+  virtual std::string_view read() = 0;
+  virtual const std::string& error() const = 0;
+};
+
 class GisModule {
  public:
+  // A reader of `source`, or null with `error` saying why (a file GDAL cannot open, no such
+  // layer, several and none chosen, a layer in longitude and latitude or in another system
+  // than --crs).
+  virtual std::unique_ptr<GisReader> read(const GisSource& source, std::string& error) = 0;
   // A writer of `request`, or null with `error` saying why (an unknown driver, one that
   // writes no vector files, a CRS PROJ cannot read, a geographic one, a format of longitude
   // and latitude without a CRS to take them from).
@@ -103,8 +129,8 @@ class GisModule {
 }  // namespace offset_survey::formats
 
 // The module's one entry point, by its name in the module's symbols.
-#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_1
-inline constexpr const char* kGisEntryName = "offset_survey_gis_module_1";
+#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_2
+inline constexpr const char* kGisEntryName = "offset_survey_gis_module_2";
 extern "C" offset_survey::formats::GisModule* OFFSET_SURVEY_GIS_ENTRY();
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_WRITER_H

@@ -336,7 +336,8 @@ TEST(GisOutput, WhatCannotBeWrittenIsOneMessageAndStatus2) {
        "offset-survey-batch: --crs: CSV has no place for it; write a GIS file\n"},
       {"a CRS without a file",
        {"--crs", "EPSG:25832"},
-       "offset-survey-batch: --crs: give the file to write with --output\n"},
+       "offset-survey-batch: --crs: give the file to write with --output, or a GIS file to "
+       "read\n"},
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.what);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/gis/gdal_errors.h"
 #include "formats/gis/gdal_paths.h"
 
 namespace offset_survey::formats::gis {
@@ -18,45 +19,6 @@ namespace {
 // Rows a transaction holds: large enough that committing costs nothing per row, small enough
 // that a million-row book never has its whole journal at once.
 constexpr std::int64_t kRowsPerTransaction = 100'000;
-constexpr std::size_t kMostWarnings = 20;
-
-// GDAL's errors and warnings while a writer is alive, instead of on standard error: the
-// first failure becomes the writer's error, warnings are kept once each.
-class ErrorCatch {
- public:
-  ErrorCatch() { CPLPushErrorHandlerEx(handle, this); }
-  ~ErrorCatch() { CPLPopErrorHandler(); }
-  ErrorCatch(const ErrorCatch&) = delete;
-  ErrorCatch& operator=(const ErrorCatch&) = delete;
-
-  // The failure since the last take(), or `otherwise` where GDAL said none.
-  std::string take(const char* otherwise) {
-    std::string failure = failure_.empty() ? otherwise : failure_;
-    failure_.clear();
-    return failure;
-  }
-  bool failed() const { return !failure_.empty(); }
-  const std::vector<std::string>& warnings() const { return warnings_; }
-
- private:
-  static void CPL_STDCALL handle(CPLErr kind, CPLErrorNum, const char* message) {
-    auto* self = static_cast<ErrorCatch*>(CPLGetErrorHandlerUserData());
-    if (self == nullptr || message == nullptr) return;
-    if (kind >= CE_Failure) {
-      if (self->failure_.empty()) self->failure_ = message;
-      return;
-    }
-    if (kind != CE_Warning) return;
-    auto& kept = self->warnings_;
-    if (kept.size() < kMostWarnings && std::find(kept.begin(), kept.end(), message) == kept.end()) {
-      kept.emplace_back(message);
-    }
-  }
-
-  std::string failure_;
-  std::vector<std::string> warnings_;
-};
-
 struct DatasetClose {
   void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
 };
@@ -71,6 +33,12 @@ std::string label_text(std::string_view id) {
 class GdalWriter final : public GisWriter {
  public:
   GdalWriter(GDALDriver& driver, const GisRequest& request, Target target);
+  ~GdalWriter() override {
+    const ErrorCatch::Scope scope(errors_);
+    dataset_.reset();
+  }
+  GdalWriter(const GdalWriter&) = delete;
+  GdalWriter& operator=(const GdalWriter&) = delete;
 
   bool opened(std::string& error);
   bool begin_points(std::span<const GisField> fields) override;
@@ -103,7 +71,7 @@ class GdalWriter final : public GisWriter {
   void set_text(OGRFeature& feature, int field, std::string_view text);
   void set_layer(OGRFeature& feature, std::string_view base);
 
-  ErrorCatch errors_;  // first: it sees the dataset's last words as it closes
+  ErrorCatch errors_;
   GDALDriver& driver_;
   GisRequest request_;
   Target target_;
@@ -138,6 +106,7 @@ GdalWriter::GdalWriter(GDALDriver& driver, const GisRequest& request, Target tar
 }
 
 bool GdalWriter::opened(std::string& error) {
+  const ErrorCatch::Scope scope(errors_);
   if (target_.lon_lat) {
     lon_lat_.importFromEPSG(4326);
     lon_lat_.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
@@ -188,6 +157,7 @@ bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields
 }
 
 bool GdalWriter::begin_points(std::span<const GisField> fields) {
+  const ErrorCatch::Scope scope(errors_);
   points_ = create_layer("points", dxf_ ? wkbUnknown : wkbPoint);
   if (points_ == nullptr) return fail("the points layer could not be made");
   if (!dxf_ && !create_fields(*points_, fields)) return false;
@@ -263,6 +233,7 @@ bool GdalWriter::add(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGe
 
 bool GdalWriter::point(double x, double y, std::span<const GisValue> values, std::string_view base,
                        std::string_view id) {
+  const ErrorCatch::Scope scope(errors_);
   if (++rows_ % kRowsPerTransaction == 0 && !next_transaction()) return false;
   OGRFeature feature(points_->GetLayerDefn());
   if (dxf_) {
@@ -292,6 +263,7 @@ bool GdalWriter::add_label(double x, double y, std::string_view base, std::strin
 
 bool GdalWriter::base(std::string_view name, std::string_view label, std::int64_t first_line,
                       std::span<const GisStep> path) {
+  const ErrorCatch::Scope scope(errors_);
   if (path.empty() || (bases_ == nullptr && !one_layer_at_a_time_)) return true;
   const bool curves =
       !target_.lon_lat && !one_layer_at_a_time_ && bases_->TestCapability(OLCCurveGeometries) != 0;
@@ -316,6 +288,7 @@ bool GdalWriter::add_base(std::string_view name, std::int64_t line,
 }
 
 bool GdalWriter::perpendicular(double fx, double fy, double x, double y, std::string_view base) {
+  const ErrorCatch::Scope scope(errors_);
   if (!request_.perpendiculars) return true;
   auto line = std::make_unique<OGRLineString>();
   line->addPoint(fy, fx);
@@ -357,6 +330,7 @@ bool GdalWriter::write_held() {
 }
 
 bool GdalWriter::close() {
+  const ErrorCatch::Scope scope(errors_);
   if (in_transaction_ && dataset_->CommitTransaction() != OGRERR_NONE) {
     return fail("the rows could not be committed");
   }

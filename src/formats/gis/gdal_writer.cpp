@@ -12,7 +12,9 @@
 #include <new>
 #include <string>
 
+#include "formats/gis/gdal_crs.h"
 #include "formats/gis/gdal_layers.h"
+#include "formats/gis/gdal_source.h"
 #include "formats/gis_writer.h"
 
 namespace offset_survey::formats::gis {
@@ -39,26 +41,23 @@ GDALDriver* vector_driver(const std::string& name, std::string& error) {
   return driver;
 }
 
-// The book's reference system, from --crs, with GIS axis order.
-bool read_crs(const std::string& text, OGRSpatialReference& crs, std::string& error) {
-  if (crs.SetFromUserInput(text.c_str()) != OGRERR_NONE) {
-    error = "--crs: PROJ cannot read '" + text + "' as a coordinate reference system";
-    return false;
-  }
-  crs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  if (crs.IsGeographic() != 0) {
-    error = "--crs: " + std::string(crs.GetName()) +
-            " is geographic (longitude and latitude); a field book's coordinates are "
-            "projected: give the projected system they are in";
-    return false;
-  }
-  return true;
-}
-
 class Module final : public GisModule {
  public:
+  std::unique_ptr<GisReader> read(const GisSource& source, std::string& error) override;
   std::unique_ptr<GisWriter> open(const GisRequest& request, std::string& error) override;
 };
+
+std::unique_ptr<GisReader> Module::read(const GisSource& source, std::string& error) {
+  try {
+    GDALAllRegister();
+    return open_source(source, error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+  } catch (const std::exception& failure) {
+    error = failure.what();
+  }
+  return nullptr;
+}
 
 std::unique_ptr<GisWriter> Module::open(const GisRequest& request, std::string& error) {
   try {
