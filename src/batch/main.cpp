@@ -6,7 +6,6 @@
 #include <malloc.h>
 #endif
 
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <exception>
@@ -51,13 +50,6 @@ void say_where_the_book_comes_from(const Options& options) {
   if (options.input_given || ::isatty(STDIN_FILENO) != 1) return;
   say("reading the field book from standard input; end it with Ctrl-D. '" + std::string(kProgram) +
       " --help' shows how to give a file and the options.");
-}
-
-// What a run writes stops quietly when its reader has gone (`... | head`): nobody is left
-// to read a message about it.
-int output_failed(const io::BufferedWriter& out) {
-  if (out.error() == EPIPE) return kCannotRun;
-  return cannot_run(std::string("standard output: ") + std::strerror(out.error()));
 }
 
 // The unit a plan's scale bar names, short.
@@ -117,11 +109,7 @@ class SketchDrawing final : public PointObserver {
 std::optional<int> open_sketch(const Options& options, int book_fd, int alignment_fd,
                                std::optional<io::FileReplacement>& file) {
   const std::string name = escaped(options.sketch);
-  const char* refused = io::replacement_refused(options.sketch, book_fd);
-  if (refused == nullptr && alignment_fd >= 0) {
-    refused = io::replacement_refused(options.sketch, alignment_fd, "it is the alignment file");
-  }
-  if (refused != nullptr) {
+  if (const char* refused = replacement_refusal(options.sketch, book_fd, alignment_fd)) {
     return cannot_run("--sketch: will not write over '" + name + "': " + refused);
   }
   file.emplace(options.sketch);
@@ -210,10 +198,7 @@ int run(const Options& options) {
   BookPass pass(options, out, messages, drawing ? &*drawing : nullptr, lookup, output.table());
   read_book(input, out, options.delimiter, pass);
 
-  if (!out.flush()) {
-    if (options.output.empty() || options.output == "-") return output_failed(out);
-    return cannot_write(options.output, out.error());
-  }
+  if (!out.flush()) return output.csv_failure();
   if (const auto status = input.failure()) return *status;
   // A run that cannot be made draws nothing and leaves an earlier sketch as it was; one
   // whose rows failed draws the rows that were computed, which is where to look for why.

@@ -8,10 +8,7 @@
 
 namespace offset_survey::batch {
 
-namespace {
-
-// Why the run must not replace `path`: the book, the alignment file, not a regular file.
-const char* refusal_of(const std::string& path, int book_fd, int alignment_fd) {
+const char* replacement_refusal(const std::string& path, int book_fd, int alignment_fd) {
   const char* why = io::replacement_refused(path, book_fd);
   if (why == nullptr && alignment_fd >= 0) {
     why = io::replacement_refused(path, alignment_fd, "it is the alignment file");
@@ -19,11 +16,9 @@ const char* refusal_of(const std::string& path, int book_fd, int alignment_fd) {
   return why;
 }
 
-}  // namespace
-
 std::optional<int> ResultOutput::refused(const std::string& path, int book_fd,
                                          int alignment_fd) const {
-  const char* why = refusal_of(path, book_fd, alignment_fd);
+  const char* why = replacement_refusal(path, book_fd, alignment_fd);
   if (why == nullptr) return std::nullopt;
   return cannot_run("--output: will not write over '" + escaped(path) + "': " + why);
 }
@@ -31,6 +26,14 @@ std::optional<int> ResultOutput::refused(const std::string& path, int book_fd,
 std::optional<int> ResultOutput::cannot_write(int error) const {
   return cannot_run("--output: cannot write '" + escaped(options_.output) +
                     "': " + std::strerror(error));
+}
+
+// What a run writes stops quietly when its reader has gone (`... | head`): nobody is left
+// to read a message about it.
+int ResultOutput::csv_failure() {
+  if (csv_file_) return *cannot_write(csv_file_->out().error());
+  if (standard_output_.error() == EPIPE) return kCannotRun;
+  return cannot_run(std::string("standard output: ") + std::strerror(standard_output_.error()));
 }
 
 std::optional<int> ResultOutput::gis_failed(const std::string& why) const {
@@ -81,7 +84,7 @@ std::optional<int> ResultOutput::commit(int book_fd, int alignment_fd) {
   pass_on_warnings();
   if (!closed) return gis_failed(writer_->error());
   const bool moved = gis_files_->commit(
-      [&](const std::string& path) { return refusal_of(path, book_fd, alignment_fd); });
+      [&](const std::string& path) { return replacement_refusal(path, book_fd, alignment_fd); });
   if (moved) return std::nullopt;
   if (gis_files_->refusal() != nullptr) {
     return cannot_run("--output: will not write over '" + escaped(gis_files_->refused_name()) +

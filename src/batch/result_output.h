@@ -19,6 +19,10 @@
 
 namespace offset_survey::batch {
 
+// Why a run must not write `path`: it is the book (`book_fd`) or the alignment file
+// (`alignment_fd`, or -1), or not a regular file; null where it may.
+const char* replacement_refusal(const std::string& path, int book_fd, int alignment_fd);
+
 class ResultOutput {
  public:
   // The output of `options`, not yet open.
@@ -38,6 +42,9 @@ class ResultOutput {
   std::optional<int> table_failure() const;
   // The file into its place, after a pass that was not fatal. A status where it fails.
   std::optional<int> commit(int book_fd, int alignment_fd);
+  // The status of a run whose CSV could not be written, said on standard error (a reader of
+  // standard output that went away is no news to anyone).
+  int csv_failure();
 
  private:
   std::optional<int> open_gis(double tolerance);

@@ -4,7 +4,10 @@
 #define OFFSET_SURVEY_TESTS_BATCH_BOOK_RUNS_H
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +31,17 @@ inline ProgramRun run_batch(std::vector<std::string> arguments, std::string inpu
   options.arguments = std::move(arguments);
   options.input_pieces = {std::move(input)};
   return run_program(options);
+}
+
+// For RunOptions::before_exec: the files the program writes may grow to `bytes` at most, a
+// write beyond failing with EFBIG ("File too large") as one on a full disk fails, not
+// killing the program with SIGXFSZ.
+inline std::function<void()> file_size_limit(rlim_t bytes) {
+  return [bytes] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  };
 }
 
 // Each book run with `first` before its own arguments.

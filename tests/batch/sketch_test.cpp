@@ -5,7 +5,6 @@
 // nothing else is drawn in them but the first base line's entry in the legend below the
 // scale bar.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/book_runs.h"
 #include "batch/sketch_tools.h"
 #include "cli/program_run.h"
 #include "formats/sketch_labels.h"
@@ -271,11 +271,7 @@ TEST(Sketch, AFailedWriteLeavesTheEarlierSketch) {
   options.binary = OFFSET_SURVEY_BATCH_BINARY;
   options.arguments = {"--base=0,0,100,0", "--sketch=" + plan};
   options.input_pieces = {book};
-  options.before_exec = [] {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  };
+  options.before_exec = file_size_limit(4096);
   const ProgramRun run = run_program(options);
   EXPECT_EQ(run.err, "offset-survey-batch: cannot write '" + plan + "': File too large\n");
   EXPECT_EQ(run.status, 2);
