@@ -7,6 +7,8 @@
 #include <variant>
 
 #include "batch/messages.h"
+#include "formats/gis_alignment.h"
+#include "formats/gis_module.h"
 #include "formats/landxml.h"
 #include "io/descriptors.h"
 
@@ -39,6 +41,21 @@ std::optional<std::string> whole_file(io::FileInput& input, const std::string& p
   return bytes;
 }
 
+// The reading's alignments with their warnings said, or none with its error said.
+std::optional<formats::AlignmentFile> said(formats::AlignmentReading reading,
+                                           const std::string& path) {
+  if (const auto* error = std::get_if<formats::AlignmentFileError>(&reading)) {
+    io::write_message(alignment_place(path, error->line) + printable(error->message) + '\n');
+    return std::nullopt;
+  }
+  auto& file = std::get<formats::AlignmentFile>(reading);
+  for (const formats::AlignmentWarning& warning : file.warnings) {
+    io::write_message(alignment_place(path, warning.line) +
+                      "warning: " + printable(warning.message) + '\n');
+  }
+  return std::move(file);
+}
+
 }  // namespace
 
 std::string alignment_place(const std::string& path, std::int64_t line) {
@@ -51,17 +68,17 @@ std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
                                                           const std::string& path, char delimiter) {
   auto bytes = whole_file(input, path);
   if (!bytes) return std::nullopt;
-  auto reading = formats::read_alignment_file(std::move(*bytes), delimiter);
-  if (const auto* error = std::get_if<formats::AlignmentFileError>(&reading)) {
-    io::write_message(alignment_place(path, error->line) + printable(error->message) + '\n');
+  return said(formats::read_alignment_file(std::move(*bytes), delimiter), path);
+}
+
+std::optional<formats::AlignmentFile> load_gis_alignments(const formats::GisLineSource& source) {
+  std::string error;
+  formats::GisModule* module = formats::load_gis_module(error);
+  if (module == nullptr) {
+    say("--alignment: '" + escaped(source.path) + "': " + error);
     return std::nullopt;
   }
-  auto& file = std::get<formats::AlignmentFile>(reading);
-  for (const formats::AlignmentWarning& warning : file.warnings) {
-    io::write_message(alignment_place(path, warning.line) +
-                      "warning: " + printable(warning.message) + '\n');
-  }
-  return std::move(file);
+  return said(formats::read_gis_alignments(module->read_lines(source)), source.path);
 }
 
 }  // namespace offset_survey::batch

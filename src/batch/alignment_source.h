@@ -1,5 +1,6 @@
 // The file of --alignment: read whole (up to the LandXML limit, 256 MiB), built into its
-// alignments, and its warnings said. A file that cannot be used is said as
+// alignments, and its warnings said; or a GIS file's layer of lines, through the GDAL
+// module. A file that cannot be used is said as
 // "FILE:LINE: what" and the run cannot be made.
 #ifndef OFFSET_SURVEY_BATCH_ALIGNMENT_SOURCE_H
 #define OFFSET_SURVEY_BATCH_ALIGNMENT_SOURCE_H
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "formats/alignment_file.h"
+#include "formats/gis_writer.h"
 #include "io/file_input.h"
 
 namespace offset_survey::batch {
@@ -16,6 +18,10 @@ namespace offset_survey::batch {
 // cannot be used, said on standard error. `delimiter` is the book's, for a CSV polyline.
 std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
                                                           const std::string& path, char delimiter);
+
+// The alignments of a GIS file's layer of lines, read by the GDAL module, or none where
+// they cannot be used, said on standard error as a file's are.
+std::optional<formats::AlignmentFile> load_gis_alignments(const formats::GisLineSource& source);
 
 // "road.xml:12: " and the like: a place in the alignment file for a message.
 std::string alignment_place(const std::string& path, std::int64_t line);

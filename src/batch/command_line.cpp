@@ -131,11 +131,17 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "base lines; not with --base. LandXML; DXF (an\n"
                  "LWPOLYLINE with bulges, or a layer's chain of\n"
                  "LINE and ARC, arcs kept exact, the layer its\n"
-                 "name); or a CSV polyline with columns x, y")
+                 "name); a GIS file's lines (.gpkg, .shp, ...,\n"
+                 "arcs kept exact, the field name their name); or\n"
+                 "a CSV polyline with columns x, y")
       ->option_text("FILE");
   app.add_option("--alignment-name", texts.alignment_name,
                  "The alignment of FILE for the rows that name\n"
                  "none (column alignment)")
+      ->option_text("NAME");
+  app.add_option("--alignment-layer", options.alignment_layer,
+                 "The layer of lines of --alignment's GIS file;\n"
+                 "needed where it has more than one")
       ->option_text("NAME");
   app.add_option("--delimiter", texts.delimiter,
                  "The field delimiter of input and output:\n, ; or tab")
@@ -185,7 +191,8 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
   app.add_option("--crs", options.crs,
                  "The book's coordinate reference system, as PROJ\n"
                  "reads it (EPSG:25832, ...), recorded in a GIS\n"
-                 "file; needed for GeoJSON and KML")
+                 "file and checked against a GIS layer read;\n"
+                 "needed for GeoJSON and KML")
       ->option_text("CRS");
   app.add_option("--layer", options.layer,
                  "Read the book from this layer of FILE, a GIS\n"
@@ -237,6 +244,9 @@ std::optional<int> read_alignment_texts(const CLI::App& app, const OptionTexts& 
   const bool named = app.get_option("--alignment-name")->count() > 0;
   if (app.get_option("--alignment")->count() == 0) {
     if (named) return cannot_run("--alignment-name: give the alignment file with --alignment");
+    if (app.get_option("--alignment-layer")->count() > 0) {
+      return cannot_run("--alignment-layer: give the alignment file with --alignment");
+    }
     return std::nullopt;
   }
   if (options.alignment.empty()) return cannot_run("--alignment: no file name");
@@ -248,6 +258,12 @@ std::optional<int> read_alignment_texts(const CLI::App& app, const OptionTexts& 
         "--alignment: standard input carries the field book; give the alignment a file name");
   }
   if (named) options.alignment_name = texts.alignment_name;
+  const bool layer = app.get_option("--alignment-layer")->count() > 0;
+  if (layer && options.alignment == "-") {
+    return cannot_run(
+        "--alignment-layer: a GIS file is not read from standard input; give its name");
+  }
+  options.alignment_gis = layer || (options.alignment != "-" && is_gis_file(options.alignment));
   return std::nullopt;
 }
 
@@ -257,7 +273,7 @@ std::optional<int> read_input_texts(const CLI::App& app, Options& options) {
   if (layer && options.input == "-") {
     return cannot_run("--layer: standard input carries CSV; give the GIS file as FILE");
   }
-  options.input_gis = layer || (options.input != "-" && is_gis_book(options.input));
+  options.input_gis = layer || (options.input != "-" && is_gis_file(options.input));
   return std::nullopt;
 }
 
@@ -272,7 +288,7 @@ std::optional<int> read_output_texts(const CLI::App& app, const OptionTexts& tex
         return cannot_run(std::string(option) + ": give the file to write with --output");
       }
     }
-    if (app.get_option("--crs")->count() > 0 && !options.input_gis) {
+    if (app.get_option("--crs")->count() > 0 && !options.input_gis && !options.alignment_gis) {
       return cannot_run("--crs: give the file to write with --output, or a GIS file to read");
     }
     return std::nullopt;
@@ -290,7 +306,7 @@ std::optional<int> read_output_texts(const CLI::App& app, const OptionTexts& tex
     if (app.get_option("--perpendiculars")->count() > 0) {
       return cannot_run("--perpendiculars: CSV has no place for it; write a GIS file");
     }
-    if (app.get_option("--crs")->count() > 0 && !options.input_gis) {
+    if (app.get_option("--crs")->count() > 0 && !options.input_gis && !options.alignment_gis) {
       return cannot_run("--crs: CSV has no place for it; write a GIS file");
     }
   }

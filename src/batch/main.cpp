@@ -157,7 +157,9 @@ std::optional<int> load_alignments(const Options& options, std::optional<io::Fil
                       "': " + std::strerror(file->error()));
   }
   keep_freed_memory();
-  auto loaded = load_alignment_file(*file, options.alignment, options.delimiter);
+  auto loaded = options.alignment_gis
+                    ? load_gis_alignments({options.alignment, options.alignment_layer, options.crs})
+                    : load_alignment_file(*file, options.alignment, options.delimiter);
   if (!loaded) return kCannotRun;
   alignments.emplace(std::move(*loaded), options.alignment_name, options.scale_factor.value_or(1));
   return std::nullopt;

@@ -57,7 +57,7 @@ Parsed<OutputFormat> read_output_format(std::string_view file, std::string_view 
       ".shp, .kml or .dxf, or name a GDAL driver with --format");
 }
 
-bool is_gis_book(std::string_view file) {
+bool is_gis_file(std::string_view file) {
   const auto format = read_output_format(file, "");
   const auto* known = std::get_if<OutputFormat>(&format);
   return known != nullptr && !known->driver.empty() && known->driver != "DXF";

@@ -40,11 +40,15 @@ struct Options {
   // book has no side column, and inverse writes none.
   bool signed_offset = false;
   std::optional<BaseOption> base;
-  // The alignment file (LandXML or a CSV polyline) the rows are computed along, instead of
-  // base lines; empty: none. The name picks one of its alignments for the rows that name
-  // none of their own.
+  // The alignment file (LandXML, DXF, a CSV polyline or a GIS file's lines) the rows are
+  // computed along, instead of base lines; empty: none. The name picks one of its alignments
+  // for the rows that name none of their own.
   std::string alignment;
   std::optional<std::string> alignment_name;
+  // The alignments are a GIS file's layer of lines (by the file's extension, or
+  // --alignment-layer), read through the GDAL module; the layer empty: its only one of lines.
+  bool alignment_gis = false;
+  std::string alignment_layer;
   char delimiter = ',';
   std::vector<std::string> columns;  // the output's columns; empty: all
   int decimals = 2;
@@ -87,9 +91,9 @@ struct OutputFormat {
   std::string driver;
 };
 Parsed<OutputFormat> read_output_format(std::string_view file, std::string_view format);
-// Whether FILE is a GIS file the book can be read from, by its extension: .gpkg, .geojson,
-// .fgb, .shp or .kml.
-bool is_gis_book(std::string_view file);
+// Whether FILE is a GIS file that GDAL reads a book or alignments from, by its extension:
+// .gpkg, .geojson, .fgb, .shp or .kml. A DXF drawing is read by the program's own reader.
+bool is_gis_file(std::string_view file);
 // "a,b,c": names, none empty.
 Parsed<std::vector<std::string>> read_column_list(std::string_view text);
 

@@ -20,22 +20,13 @@ namespace {
 using dxf::DxfPolyline;
 using dxf::DxfVertex;
 
-constexpr Ext kShortest = 0.001L;  // pieces shorter than 1 mm are left out
-
 using Parts = std::vector<AlignmentPart>;
 
-// The piece from `from` to `vertex` with `bulge` added to `parts`, or left out where it is
-// shorter than 1 mm; `from` moves to its end where it is kept.
 std::optional<AlignmentFileError> add_piece(Parts& parts, PlanPoint& from, const DxfVertex& vertex,
                                             double bulge) {
-  if (!(dxf::bulge_length(from, vertex.at, bulge) >= kShortest)) return std::nullopt;
-  auto part = dxf::bulge_part(from, vertex.at, bulge);
-  if (!part)
-    return AlignmentFileError{
-        vertex.line, "LWPOLYLINE: the piece to this vertex is beyond what can be computed"};
-  parts.push_back(std::move(*part));
-  from = vertex.at;
-  return std::nullopt;
+  if (dxf::add_bulge_piece(parts, from, vertex.at, bulge)) return std::nullopt;
+  return AlignmentFileError{vertex.line,
+                            "LWPOLYLINE: the piece to this vertex is beyond what can be computed"};
 }
 
 // A polyline's parts: each vertex's bulge is that of the piece from it to the next.

@@ -6,6 +6,8 @@ namespace offset_survey::formats::dxf {
 
 namespace {
 
+constexpr Ext kShortest = 0.001L;  // pieces shorter than 1 mm are left out
+
 // The arc from `start` heading along (dx, dy), made a unit vector here, of `length` and
 // `curvature`.
 std::optional<AlignmentPart> arc_heading(const PlanPoint& start, Ext dx, Ext dy, Ext length,
@@ -48,6 +50,16 @@ std::optional<AlignmentPart> bulge_part(const PlanPoint& from, const PlanPoint& 
   const Ext curvature = 4 * t / (chord * (1 + t * t));
   return arc_heading(from, dx * cos_half - dy * sin_half, dx * sin_half + dy * cos_half,
                      bulge_length(from, to, bulge), curvature);
+}
+
+bool add_bulge_piece(std::vector<AlignmentPart>& parts, PlanPoint& from, const PlanPoint& to,
+                     double bulge) {
+  if (!(bulge_length(from, to, bulge) >= kShortest)) return true;
+  auto part = bulge_part(from, to, bulge);
+  if (!part) return false;
+  parts.push_back(std::move(*part));
+  from = to;
+  return true;
 }
 
 // The centre is on the left of the start direction for a left turn, on the right for a

@@ -1,6 +1,6 @@
 // The parts of an alignment that DXF geometry makes: a polyline's piece from its bulge, an
-// arc from its centre. Part of the DXF alignment reader (formats/dxf_alignment.h); not for
-// use on its own.
+// arc from its centre. Part of the DXF alignment reader (formats/dxf_alignment.h), and of
+// the GIS line reader (formats/gis_alignment.h), whose arcs become bulges too.
 //
 // Axes and signs as in geometry/alignment_element.h: x north, y east, a left turn
 // (counter-clockwise on the plan) positive. DXF draws the same plan with its first
@@ -11,6 +11,7 @@
 #define OFFSET_SURVEY_FORMATS_DXF_PARTS_H
 
 #include <optional>
+#include <vector>
 
 #include "geometry/alignment.h"
 
@@ -30,6 +31,12 @@ std::optional<AlignmentPart> bulge_part(const PlanPoint& from, const PlanPoint& 
 // to the left, 0 < |turn| <= 2*pi). None where the values are beyond what can be computed.
 std::optional<AlignmentPart> centre_arc_part(const PlanPoint& start, const PlanPoint& centre,
                                              Ext radius, Ext turn);
+
+// The piece from `from` to `to` with `bulge` added to `parts`, or left out where it is
+// shorter than 1 mm, as a repeated vertex is; `from` moves to its end where it is kept. False
+// where the piece is beyond what can be computed.
+bool add_bulge_piece(std::vector<AlignmentPart>& parts, PlanPoint& from, const PlanPoint& to,
+                     double bulge);
 
 // The length of that piece, as bulge_part() builds it: so that a piece too short to keep can
 // be told before it is built.

@@ -36,7 +36,7 @@ GisModule* load(std::string& error) {
   std::string path = folder + kBuiltModule;
   if (::access(path.c_str(), F_OK) != 0) path = folder + OFFSET_SURVEY_GIS_MODULE_FROM_BINDIR;
   if (::access(path.c_str(), F_OK) != 0) {
-    error = "this offset-survey-batch was built without GDAL; it writes CSV only";
+    error = "this offset-survey-batch was built without GDAL, which GIS files need";
     return nullptr;
   }
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -111,6 +111,30 @@ class GisReader {
   virtual const std::string& error() const = 0;
 };
 
+// The lines of a GIS file's layer, for --alignment: the layer by name, else the file's only
+// layer of lines, else its only layer; its CRS checked as a book's layer's is.
+struct GisLineSource {
+  std::string path;
+  std::string layer;  // --alignment-layer; empty: none given
+  std::string crs;    // --crs; empty: any projected one
+};
+
+// A feature's line: the value of its field `name` (any case; empty where the layer has
+// none), its place in the layer as a CSV line (the first feature is line 2, after a header),
+// and its path, arcs kept as arcs. A line of a multi-line feature is its one part.
+struct GisLine {
+  std::string name;
+  std::int64_t line = 0;
+  std::vector<GisStep> path;
+};
+
+// The layer's lines, or an error at a feature's line (0: the file or the layer as a whole).
+struct GisLines {
+  std::vector<GisLine> lines;
+  std::int64_t error_line = 0;
+  std::string error;
+};
+
 class GisModule {
  public:
   // A reader of `source`, or null with `error` saying why (a file GDAL cannot open, no such
@@ -121,6 +145,9 @@ class GisModule {
   // writes no vector files, a CRS PROJ cannot read, a geographic one, a format of longitude
   // and latitude without a CRS to take them from).
   virtual std::unique_ptr<GisWriter> open(const GisRequest& request, std::string& error) = 0;
+  // Every line of a layer: a feature that is no line, or a line of several parts, is an
+  // error at its line.
+  virtual GisLines read_lines(const GisLineSource& source) = 0;
 
  protected:
   ~GisModule() = default;
@@ -129,8 +156,8 @@ class GisModule {
 }  // namespace offset_survey::formats
 
 // The module's one entry point, by its name in the module's symbols.
-#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_2
-inline constexpr const char* kGisEntryName = "offset_survey_gis_module_2";
+#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_3
+inline constexpr const char* kGisEntryName = "offset_survey_gis_module_3";
 extern "C" offset_survey::formats::GisModule* OFFSET_SURVEY_GIS_ENTRY();
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_WRITER_H

@@ -8,6 +8,7 @@
 #include "../../fuzz/batch_book_fuzz.cpp"
 #include "../../fuzz/csv_rows_fuzz.cpp"
 #include "../../fuzz/dxf_alignment_fuzz.cpp"
+#include "../../fuzz/gis_lines_fuzz.cpp"
 #include "../../fuzz/landxml_fuzz.cpp"
 // NOLINTEND(bugprone-suspicious-include)
 #include "fuzz_corpus.h"
@@ -20,6 +21,7 @@ TEST(BatchFuzzRegression, EveryCommittedInputKeepsTheTargetsProperties) {
   expect_corpus_keeps_properties({"batch_book", batch_book_target::one_input});
   expect_corpus_keeps_properties({"landxml", landxml_target::one_input});
   expect_corpus_keeps_properties({"dxf_alignment", dxf_alignment_target::one_input});
+  expect_corpus_keeps_properties({"gis_lines", gis_lines_target::one_input});
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // A book read from a GIS file's layer, through the real binary: design points for a
 // stake-out, their fields the columns and their geometry the x and y, and the layers and
-// reference systems that are refused.
+// reference systems that are refused. Then alignments from a GIS file's lines: arcs kept
+// exact, against the same road in LandXML, and the layers that give none.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "batch/book_runs.h"
+#include "batch/csv_text.h"
 #include "batch/sketch_tools.h"
 
 namespace offset_survey::testing {
@@ -21,7 +23,7 @@ constexpr const char* kBook =
 // The book's points as design points in a GeoPackage (EPSG:25832), with no x and y fields:
 // the geometry alone says where they are.
 std::string design_points(const TempFolder& folder) {
-  const std::string design = folder / "design.gpkg";
+  std::string design = folder / "design.gpkg";
   const ProgramRun run = run_batch({kBase, "--output", design, "--crs", "EPSG:25832", "--columns",
                                     "point,chainage,offset,side", "--shortest"},
                                    kBook);
@@ -100,6 +102,184 @@ TEST(GisInput, ALayerThatCannotBeTheBookIsOneMessageAndStatus2) {
     std::vector<std::string> arguments{kBase, "--inverse"};
     arguments.insert(arguments.end(), refusal.arguments.begin(), refusal.arguments.end());
     const ProgramRun run = run_batch(arguments, "");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, refusal.err);
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+// North 100 m, a quarter circle left about (100, -100), a quarter circle right about
+// (300, -100): chainages 0-100, 100-257.08, 257.08-414.16.
+constexpr const char* kRoadXml =
+    "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\">\n"
+    "<Alignments>\n<Alignment name=\"road\" staStart=\"0\">\n<CoordGeom>\n"
+    "<Line><Start>0 0</Start><End>100 0</End></Line>\n"
+    "<Curve rot=\"ccw\"><Start>100 0</Start><Center>100 -100</Center><End>200 -100</End></Curve>\n"
+    "<Curve rot=\"cw\"><Start>200 -100</Start><Center>300 -100</Center><End>300 "
+    "-200</End></Curve>\n"
+    "</CoordGeom>\n</Alignment>\n</Alignments>\n</LandXML>\n";
+constexpr const char* kRoadBook =
+    "chainage,offset,side\n0,3,left\n60,2,right\n130,10,left\n180,5,right\n257.08,7,left\n"
+    "300,4,right\n414.159,0,left\n";
+constexpr const char* kStakes =
+    "x,y\n20,-3\n99,4\n140,-20\n170,-50\n205,-95\n240,-130\n280,-170\n299,-199.9\n";
+
+// A GIS file of `driver` made by ogr2ogr from CSV whose column WKT is each feature's
+// geometry, in EPSG:25832.
+std::string gis_file(const TempFolder& folder, const std::string& name, const char* driver,
+                     const std::string& csv) {
+  const std::string source = folder / (name + ".csv");
+  write_file(source, csv);
+  std::string made = folder / name;
+  std::vector<std::string> arguments{
+      "-f", driver, made, source, "-oo", "KEEP_GEOM_COLUMNS=NO", "-a_srs", "EPSG:25832"};
+  if (std::string(driver) == "GPKG") arguments.insert(arguments.end(), {"-nlt", "GEOMETRY"});
+  const ProgramRun run = run_tool(find_tool("ogr2ogr"), arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return made;
+}
+
+// Inverse results agree with the reference's: chainage and offset within 2e-6, the side the
+// same.
+void expect_same_stations(const std::string& out, const std::string& reference) {
+  const auto rows = csv_rows(out);
+  const auto expected = csv_rows(reference);
+  ASSERT_EQ(rows.size(), expected.size()) << out;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    SCOPED_TRACE(out);
+    ASSERT_EQ(rows[i].size(), 5U);
+    EXPECT_NEAR(std::stod(rows[i][2]), std::stod(expected[i][2]), 2e-6);  // chainage
+    EXPECT_NEAR(std::stod(rows[i][3]), std::stod(expected[i][3]), 2e-6);  // offset
+    EXPECT_EQ(rows[i][4], expected[i][4]);                                // side
+  }
+}
+
+// The bases layer of a GeoPackage of results holds the road with its arcs as CIRCULARSTRINGs;
+// read back as the alignment, it is the road again. Its layer is found as the only one that
+// may hold lines.
+TEST(GisAlignment, TheRoadOfAGeoPackageOfResultsIsTheRoadOfItsLandXml) {
+  REQUIRE_TOOL(ogrinfo, "ogrinfo", "gdal-bin");
+  TempFolder folder;
+  const std::string xml = folder / "road.xml";
+  write_file(xml, kRoadXml);
+  const std::string plan = folder / "plan.gpkg";
+  ASSERT_EQ(
+      run_batch({"--alignment", xml, "--output", plan, "--crs", "EPSG:25832"}, kRoadBook).status,
+      0);
+  const ProgramRun from_xml = run_batch({"--alignment", xml, "--decimals=6"}, kRoadBook);
+  const ProgramRun from_gpkg = run_batch({"--alignment", plan, "--decimals=6"}, kRoadBook);
+  EXPECT_EQ(from_gpkg.err, "");
+  EXPECT_EQ(from_gpkg.status, 0);
+  EXPECT_EQ(from_gpkg.out, from_xml.out);
+  const ProgramRun back = run_batch({"--alignment", plan, "--inverse", "--shortest"}, kStakes);
+  EXPECT_EQ(back.status, 0) << back.err;
+  expect_same_stations(back.out,
+                       run_batch({"--alignment", xml, "--inverse", "--shortest"}, kStakes).out);
+}
+
+// Made by GDAL's own tools: a COMPOUNDCURVE whose first arc is given by a point a third of
+// the way along it, chosen by its name beside another line; and a Shapefile's polyline,
+// which is the CSV polyline of its vertices.
+TEST(GisAlignment, CurvesAndPolylinesMadeByOgr2ogr) {
+  REQUIRE_TOOL(ogr2ogr, "ogr2ogr", "gdal-bin");
+  TempFolder folder;
+  const std::string xml = folder / "road.xml";
+  write_file(xml, kRoadXml);
+  const std::string lines = gis_file(
+      folder, "lines.gpkg", "GPKG",
+      "name,WKT\n"
+      "lane,\"LINESTRING (0 0,50 0)\"\n"
+      "road,\"COMPOUNDCURVE ((0 0,0 100),CIRCULARSTRING (0 100,-13.397459621556123 150,-100 "
+      "200),CIRCULARSTRING (-100 200,-170.71067811865476 229.28932188134524,-200 300))\"\n");
+  const ProgramRun from_gpkg =
+      run_batch({"--alignment", lines, "--alignment-name", "road", "--decimals=6"}, kRoadBook);
+  EXPECT_EQ(from_gpkg.err, "");
+  EXPECT_EQ(from_gpkg.out, run_batch({"--alignment", xml, "--decimals=6"}, kRoadBook).out);
+
+  const std::string polyline = folder / "polyline.csv";
+  write_file(polyline, "x,y\n0,0\n100,0\n200,-100\n300,-200\n");
+  const std::string shp = gis_file(folder, "polyline.shp", "ESRI Shapefile",
+                                   "id,WKT\n1,\"LINESTRING (0 0,0 100,-100 200,-200 300)\"\n");
+  const std::string book = "chainage,offset,side\n0,3,left\n130,10,left\n382.84,1,right\n";
+  const ProgramRun from_shp =
+      run_batch({"--alignment", shp, "--crs", "EPSG:25832", "--decimals=6"}, book);
+  EXPECT_EQ(from_shp.err, "");
+  EXPECT_EQ(from_shp.status, 0);
+  EXPECT_EQ(from_shp.out, run_batch({"--alignment", polyline, "--decimals=6"}, book).out);
+}
+
+TEST(GisAlignment, ALayerThatGivesNoAlignmentIsOneMessageAndStatus2) {
+  REQUIRE_TOOL(ogr2ogr, "ogr2ogr", "gdal-bin");
+  TempFolder folder;
+  const std::string design = design_points(folder);
+  const std::string plan = folder / "plan.gpkg";
+  ASSERT_EQ(
+      run_batch({kBase, "--output", plan, "--crs", "EPSG:25832", "--perpendiculars"}, kBook).status,
+      0);
+  const std::string lon_lat = folder / "design.geojson";
+  ASSERT_EQ(run_batch({kBase, "--output", lon_lat, "--crs", "EPSG:25832"}, kBook).status, 0);
+  const auto wkt = [&](const char* name, const std::string& rows) {
+    return gis_file(folder, name, "GPKG", "name,WKT\n" + rows);
+  };
+  const std::string multi =
+      wkt("multi.gpkg", "road,\"MULTILINESTRING ((0 0,0 10),(0 20,0 30))\"\n");
+  const std::string twice =
+      wkt("twice.gpkg", "road,\"LINESTRING (0 0,0 10)\"\nroad,\"LINESTRING (0 20,0 30)\"\n");
+  const std::string flat = wkt("flat.gpkg", "road,\"CIRCULARSTRING (0 0,0 20,0 10)\"\n");
+  const std::string not_gis = folder / "notes.gpkg";
+  write_file(not_gis, "x,y\n");
+  struct Refusal {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const std::vector<Refusal> refusals = {
+      {"a layer of points",
+       {"--alignment", design, "--alignment-layer", "points"},
+       design + ":2: a POINT, not a line\n"},
+      {"several layers of lines",
+       {"--alignment", plan},
+       plan + ": it has 3 layers (bases, points, perpendiculars): choose one with "
+              "--alignment-layer\n"},
+      {"a layer it does not have",
+       {"--alignment", plan, "--alignment-layer", "road"},
+       plan + ": --alignment-layer: no layer 'road' in it; its layers: bases, points, "
+              "perpendiculars\n"},
+      {"a layer in longitude and latitude",
+       {"--alignment", lon_lat},
+       lon_lat +
+           ": layer 'points' is in WGS 84, longitude and latitude; a field book's coordinates "
+           "are projected: reproject the layer into the book's system first (ogr2ogr -t_srs)\n"},
+      {"a layer in another system than --crs",
+       {"--alignment", twice, "--crs", "EPSG:25833"},
+       twice +
+           ": layer 'twice.gpkg' is in ETRS89 / UTM zone 32N, but --crs is ETRS89 / UTM zone 33N: "
+           "reproject one into the other first\n"},
+      {"a line of two parts",
+       {"--alignment", multi},
+       multi + ":2: a MULTILINESTRING of 2 parts: an alignment is one line, give each part a "
+               "feature of its own\n"},
+      {"two lines of one name",
+       {"--alignment", twice},
+       twice + ":3: a second line named 'road', after line 2: each line needs a name of its own "
+               "for --alignment-name to choose it by\n"},
+      {"an arc on no circle",
+       {"--alignment", flat},
+       flat + ":2: an arc whose three points are on no circle\n"},
+      {"a file GDAL cannot open",
+       {"--alignment", not_gis},
+       not_gis + ": GDAL cannot open it as a vector file\n"},
+      {"a layer of standard input",
+       {"--alignment", "-", "--alignment-layer", "road", design},
+       "offset-survey-batch: --alignment-layer: a GIS file is not read from standard input; "
+       "give its name\n"},
+      {"a layer without an alignment",
+       {"--alignment-layer", "road"},
+       "offset-survey-batch: --alignment-layer: give the alignment file with --alignment\n"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    const ProgramRun run = run_batch(refusal.arguments, kRoadBook);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, refusal.err);
     EXPECT_EQ(run.status, 2);

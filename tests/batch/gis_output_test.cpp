@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "batch/book_runs.h"
+#include "batch/csv_text.h"
 #include "batch/sketch_tools.h"
 
 namespace offset_survey::testing {
@@ -29,32 +30,6 @@ constexpr const char* kBook =
     "point,chainage,offset,side,note\n"
     "P1,10,5,left,\"fence, west\"\n"
     "P2,20.5,3.25,right,\n";
-
-std::vector<std::string> split_csv_line(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false;
-  for (const char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  fields.push_back(field);
-  return fields;
-}
-
-std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) rows.push_back(split_csv_line(line));
-  return rows;
-}
 
 // A layer as CSV, read by ogr2ogr; `xy` puts the geometry's coordinates first, as X,Y.
 std::vector<std::vector<std::string>> layer_rows(const std::string& file, const char* layer,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/gis/gdal_dataset.h"
 #include "formats/gis/gdal_errors.h"
 #include "formats/gis/gdal_paths.h"
 
@@ -19,9 +20,6 @@ namespace {
 // Rows a transaction holds: large enough that committing costs nothing per row, small enough
 // that a million-row book never has its whole journal at once.
 constexpr std::int64_t kRowsPerTransaction = 100'000;
-struct DatasetClose {
-  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
-};
 
 // The text of a style string's quoted value: a double quote would end it.
 std::string label_text(std::string_view id) {
@@ -77,7 +75,7 @@ class GdalWriter final : public GisWriter {
   Target target_;
   OGRSpatialReference lon_lat_;
   std::unique_ptr<OGRCoordinateTransformation> to_lon_lat_;
-  std::unique_ptr<GDALDataset, DatasetClose> dataset_;
+  Dataset dataset_;
   OGRLayer* points_ = nullptr;
   OGRLayer* bases_ = nullptr;
   OGRLayer* perpendiculars_ = nullptr;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/gis/gdal_crs.h"
+#include "formats/gis/gdal_dataset.h"
 #include "formats/gis/gdal_errors.h"
 
 namespace offset_survey::formats::gis {
@@ -17,11 +17,6 @@ namespace offset_survey::formats::gis {
 namespace {
 
 constexpr std::size_t kPiece = std::size_t{64} * 1024;
-
-struct DatasetClose {
-  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
-};
-using Dataset = std::unique_ptr<GDALDataset, DatasetClose>;
 
 bool is_xy(std::string_view name) {
   return name.size() == 1 && (name[0] == 'x' || name[0] == 'X' || name[0] == 'y' || name[0] == 'Y');
@@ -32,50 +27,6 @@ void put_double(std::string& out, double value) {
   std::array<char, 32> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   out.append(digits.data(), end);
-}
-
-// The layer's names, for a message: "points, bases".
-std::string layer_names(GDALDataset& dataset) {
-  std::string names;
-  for (int i = 0; i < dataset.GetLayerCount(); ++i) {
-    if (i > 0) names += ", ";
-    names += dataset.GetLayer(i)->GetName();
-  }
-  return names;
-}
-
-OGRLayer* choose_layer(GDALDataset& dataset, const std::string& name, std::string& error) {
-  if (name.empty() && dataset.GetLayerCount() == 1) return dataset.GetLayer(0);
-  if (name.empty()) {
-    error = "it has " + std::to_string(dataset.GetLayerCount()) + " layers (" +
-            layer_names(dataset) + "): choose one with --layer";
-    return nullptr;
-  }
-  OGRLayer* layer = dataset.GetLayerByName(name.c_str());
-  if (layer == nullptr) {
-    error = "--layer: no layer '" + name + "' in it; its layers: " + layer_names(dataset);
-  }
-  return layer;
-}
-
-// A layer in longitude and latitude, or in another system than the book's, is refused:
-// reprojecting design points without a word is how a stake-out goes wrong.
-bool crs_fits(OGRLayer& layer, const std::string& crs_text, std::string& error) {
-  const OGRSpatialReference* own = layer.GetSpatialRef();
-  const std::string name = std::string("layer '") + layer.GetName() + "'";
-  if (own != nullptr && own->IsGeographic() != 0) {
-    error = name + " is in " + own->GetName() +
-            ", longitude and latitude; a field book's coordinates are projected: reproject "
-            "the layer into the book's system first (ogr2ogr -t_srs)";
-    return false;
-  }
-  if (crs_text.empty() || own == nullptr) return true;
-  OGRSpatialReference book;
-  if (!read_crs(crs_text, book, error)) return false;
-  if (own->IsSame(&book) != 0) return true;
-  error = name + " is in " + own->GetName() + ", but --crs is " + book.GetName() +
-          ": reproject one into the other first";
-  return false;
 }
 
 class LayerCsv final : public GisReader {
@@ -210,12 +161,12 @@ std::string_view LayerCsv::read() {
 std::unique_ptr<GisReader> open_source(const GisSource& source, std::string& error) {
   ErrorCatch errors;
   const ErrorCatch::Scope scope(errors);
-  Dataset dataset(GDALDataset::Open(source.path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  Dataset dataset = open_vector(source.path);
   if (!dataset) {
     error = errors.take("GDAL cannot open it as a vector file");
     return nullptr;
   }
-  OGRLayer* layer = choose_layer(*dataset, source.layer, error);
+  OGRLayer* layer = choose_layer(*dataset, source.layer, "--layer", error);
   if (layer == nullptr || !crs_fits(*layer, source.crs, error)) return nullptr;
   return std::make_unique<LayerCsv>(std::move(dataset), *layer, source);
 }

@@ -1,4 +1,5 @@
-// The GDAL module: the field book's layers written by a GDAL vector driver (gis_writer.h).
+// The GDAL module: the field book's layers written by a GDAL vector driver, and a book or
+// an alignment read from a GIS file's layer (gis_writer.h).
 // Built as a module of its own, the only code of the program that links GDAL.
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -14,6 +15,7 @@
 
 #include "formats/gis/gdal_crs.h"
 #include "formats/gis/gdal_layers.h"
+#include "formats/gis/gdal_lines.h"
 #include "formats/gis/gdal_source.h"
 #include "formats/gis_writer.h"
 
@@ -45,6 +47,7 @@ class Module final : public GisModule {
  public:
   std::unique_ptr<GisReader> read(const GisSource& source, std::string& error) override;
   std::unique_ptr<GisWriter> open(const GisRequest& request, std::string& error) override;
+  GisLines read_lines(const GisLineSource& source) override;
 };
 
 std::unique_ptr<GisReader> Module::read(const GisSource& source, std::string& error) {
@@ -91,6 +94,19 @@ std::unique_ptr<GisWriter> Module::open(const GisRequest& request, std::string& 
     error = failure.what();
   }
   return nullptr;
+}
+
+GisLines Module::read_lines(const GisLineSource& source) {
+  GisLines failed;
+  try {
+    GDALAllRegister();
+    return read_layer_lines(source);
+  } catch (const std::bad_alloc&) {
+    failed.error = "out of memory";
+  } catch (const std::exception& failure) {
+    failed.error = failure.what();
+  }
+  return failed;
 }
 
 Module module;
