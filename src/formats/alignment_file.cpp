@@ -1,6 +1,8 @@
-// read_alignment_file: which of the three kinds of alignment file the bytes are.
+// read_alignment_file: which of the three kinds of alignment file the bytes are; and the
+// check of names that repeat, which readers of more than one kind share.
 #include "formats/alignment_file.h"
 
+#include <map>
 #include <string>
 
 #include "formats/dxf_alignment.h"
@@ -26,6 +28,15 @@ bool looks_like_xml(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::optional<RepeatedName> repeated_name(const AlignmentFile& file) {
+  std::map<std::string_view, std::int64_t> first;
+  for (const AlignmentDefinition& definition : file.alignments) {
+    const auto [at, added] = first.try_emplace(definition.name, definition.line);
+    if (!added) return RepeatedName{&definition, at->second};
+  }
+  return std::nullopt;
+}
 
 AlignmentReading read_alignment_file(std::string bytes, char delimiter) {
   if (is_dxf(bytes)) return read_dxf_alignments(bytes);

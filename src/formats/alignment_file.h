@@ -12,6 +12,7 @@
 #define OFFSET_SURVEY_FORMATS_ALIGNMENT_FILE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,6 +73,15 @@ AlignmentReading build_alignments(const LandXmlDocument& document);
 // start at 0 and its unit is the book's (metres unless told). Fields are CSV with
 // `delimiter`, numbers read as the field book reads them.
 AlignmentReading read_polyline_csv(std::string_view bytes, char delimiter);
+
+// A name chooses its alignment, so a second alignment of a name already taken could never be
+// chosen: the first such (in the file's order) and the line of the first of its name, or
+// none. A DXF layer and a GIS feature's name field give names that may repeat.
+struct RepeatedName {
+  const AlignmentDefinition* second = nullptr;
+  std::int64_t first_line = 0;
+};
+std::optional<RepeatedName> repeated_name(const AlignmentFile& file);
 
 // One of the three, told by its first line that is not blank, after a byte-order mark: the
 // group code 0 followed by the line SECTION is DXF; else a first byte '<' (blanks and line

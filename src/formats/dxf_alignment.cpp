@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -66,17 +65,12 @@ std::optional<AlignmentFileError> add_alignments(AlignmentFile& file,
 
 // A layer's name chooses its alignment: a second on the same layer could never be chosen.
 std::optional<AlignmentFileError> layer_taken_twice(const AlignmentFile& file) {
-  std::map<std::string_view, std::int64_t> first;
-  for (const AlignmentDefinition& definition : file.alignments) {
-    const auto [at, added] = first.try_emplace(definition.name, definition.line);
-    if (!added)
-      return AlignmentFileError{definition.line, "a second alignment on layer '" + definition.name +
-                                                     "', whose first starts "
-                                                     "at line " +
-                                                     std::to_string(at->second) +
-                                                     ": a layer names one alignment"};
-  }
-  return std::nullopt;
+  const auto repeated = repeated_name(file);
+  if (!repeated) return std::nullopt;
+  return AlignmentFileError{
+      repeated->second->line,
+      "a second alignment on layer '" + repeated->second->name + "', whose first starts at line " +
+          std::to_string(repeated->first_line) + ": a layer names one alignment"};
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "formats/gis_alignment.h"
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -57,17 +56,13 @@ std::string named(const std::string& name) {
 
 // A name chooses its alignment: a second of the same name could never be chosen.
 std::optional<AlignmentFileError> name_taken_twice(const AlignmentFile& file) {
-  std::map<std::string_view, std::int64_t> first;
-  for (const AlignmentDefinition& definition : file.alignments) {
-    const auto [at, added] = first.try_emplace(definition.name, definition.line);
-    if (!added) {
-      return AlignmentFileError{definition.line, "a second line " + named(definition.name) +
-                                                     ", after line " + std::to_string(at->second) +
-                                                     ": each line needs a name of its own for "
-                                                     "--alignment-name to choose it by"};
-    }
-  }
-  return std::nullopt;
+  const auto repeated = repeated_name(file);
+  if (!repeated) return std::nullopt;
+  return AlignmentFileError{repeated->second->line,
+                            "a second line " + named(repeated->second->name) + ", after line " +
+                                std::to_string(repeated->first_line) +
+                                ": each line needs a name of its own for --alignment-name to "
+                                "choose it by"};
 }
 
 }  // namespace

@@ -174,9 +174,8 @@ GisLines read_layer_lines(const GisLineSource& source) {
   std::string error;
   OGRLayer* layer = line_layer(*dataset, source.layer, error);
   if (layer == nullptr || !crs_fits(*layer, source.crs, error)) return fail(0, error);
-  GisLines lines = layer_lines(*layer, errors);
-  dataset.reset();
-  return lines;
+  // The dataset, declared after the scope, is closed before it ends: its errors are caught.
+  return layer_lines(*layer, errors);
 }
 
 }  // namespace offset_survey::formats::gis
