@@ -14,7 +14,7 @@
 #include "numbers/result_format.h"
 #include "numbers/result_writer.h"
 
-namespace offset_survey {
+namespace offset_survey::live_assertions_test {
 namespace {
 
 TEST(LiveAssertionsDeathTest, StopACallOutsideALibrarysDomain) {
@@ -33,4 +33,4 @@ TEST(LiveAssertionsDeathTest, StopAWriterAtTheEndOfItsText) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::live_assertions_test

@@ -17,7 +17,7 @@
 #include "batch/sketch_tools.h"
 #include "cli/program_run.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::alignment_cli_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -492,4 +492,4 @@ TEST_F(AlignmentBooks, TheSketchDrawsTheAlignment) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::alignment_cli_test

@@ -15,7 +15,7 @@
 #include "batch/book_runs.h"
 #include "cli/program_run.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::batch_cli_test {
 namespace {
 
 const std::string kBase = "--base=1000,2000,1300,2400,500";
@@ -599,4 +599,4 @@ TEST(BatchOutput, AReaderThatWentAwayEndsTheRunQuietlyWithStatus2) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::batch_cli_test

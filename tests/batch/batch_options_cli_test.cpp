@@ -11,7 +11,7 @@
 #include "batch/book_runs.h"
 #include "cli/program_run.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::batch_options_cli_test {
 namespace {
 
 const std::string kBase = "--base=1000,2000,1300,2400";
@@ -301,4 +301,4 @@ TEST(BatchOptions, AllThreeTogether) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::batch_options_cli_test

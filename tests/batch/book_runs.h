@@ -25,7 +25,7 @@ struct Book {
   int status;
 };
 
-inline ProgramRun run_batch(std::vector<std::string> arguments, std::string input) {
+inline ProgramRun run_batch(std::vector<std::string> arguments, std::string input = {}) {
   RunOptions options;
   options.binary = OFFSET_SURVEY_BATCH_BINARY;
   options.arguments = std::move(arguments);

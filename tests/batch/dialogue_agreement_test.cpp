@@ -19,9 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/book_runs.h"
 #include "cli/program_run.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::dialogue_agreement_test {
 namespace {
 
 // Draws from the generator's raw 64-bit output, whose sequence the standard fixes for a
@@ -238,14 +239,6 @@ ProgramRun run_dialogue(const std::string& input) {
   return run_program(options);
 }
 
-ProgramRun run_batch(std::vector<std::string> arguments, const std::string& input) {
-  RunOptions options;
-  options.binary = OFFSET_SURVEY_BATCH_BINARY;
-  options.arguments = std::move(arguments);
-  options.input_pieces = {input};
-  return run_program(options);
-}
-
 // A run that computed every row: status 0, and standard error at most the warnings about
 // measured lengths that disagree with the coordinates, which the wild base lines provoke.
 ::testing::AssertionResult computed_every_row(const ProgramRun& run) {
@@ -429,4 +422,4 @@ TEST(RoundTrip, InverseThenForwardGivesThePointBack) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::dialogue_agreement_test

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace offset_survey::batch {
+namespace offset_survey::batch::field_readers_test {
 namespace {
 
 TEST(ReadNumber, TakesTheDialoguesGrammarAndNothingElse) {
@@ -78,4 +78,4 @@ TEST(ReadSide, TakesFourWordsInAnyCase) {
 }
 
 }  // namespace
-}  // namespace offset_survey::batch
+}  // namespace offset_survey::batch::field_readers_test

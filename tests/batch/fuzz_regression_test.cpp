@@ -13,7 +13,7 @@
 // NOLINTEND(bugprone-suspicious-include)
 #include "fuzz_corpus.h"
 
-namespace offset_survey::fuzz {
+namespace offset_survey::fuzz::fuzz_regression_test {
 namespace {
 
 TEST(BatchFuzzRegression, EveryCommittedInputKeepsTheTargetsProperties) {
@@ -25,4 +25,4 @@ TEST(BatchFuzzRegression, EveryCommittedInputKeepsTheTargetsProperties) {
 }
 
 }  // namespace
-}  // namespace offset_survey::fuzz
+}  // namespace offset_survey::fuzz::fuzz_regression_test

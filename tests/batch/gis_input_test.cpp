@@ -11,7 +11,7 @@
 #include "batch/csv_text.h"
 #include "batch/sketch_tools.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::gis_input_test {
 namespace {
 
 constexpr const char* kBase = "--base=5000000,500000,5000100,500000";
@@ -287,4 +287,4 @@ TEST(GisAlignment, ALayerThatGivesNoAlignmentIsOneMessageAndStatus2) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::gis_input_test

@@ -21,7 +21,7 @@
 #include "batch/csv_text.h"
 #include "batch/sketch_tools.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::gis_output_test {
 namespace {
 
 // A base line pointing north in ETRS89 / UTM 32N, and a book of a point on each side.
@@ -431,4 +431,4 @@ TEST(GisOutput, AnInterruptedRunLeavesTheOldFileAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::gis_output_test

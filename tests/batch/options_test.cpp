@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace offset_survey::batch {
+namespace offset_survey::batch::options_test {
 namespace {
 
 TEST(ReadBase, FourOrFiveNumbers) {
@@ -105,4 +105,4 @@ TEST(ReadOutputFormat, TheExtensionOrTheFormatNamesTheDriver) {
 }
 
 }  // namespace
-}  // namespace offset_survey::batch
+}  // namespace offset_survey::batch::options_test

@@ -15,7 +15,7 @@
 
 #include "cli/program_run.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::readme_alignment_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -156,4 +156,4 @@ TEST_F(ReadmeAlongAnAlignment, EveryCommandWritesWhatTheReadmeShows) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::readme_alignment_test

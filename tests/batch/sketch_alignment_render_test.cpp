@@ -16,7 +16,7 @@
 #include "formats/sketch.h"
 #include "io/buffered_writer.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::sketch_alignment_render_test {
 namespace {
 
 using formats::Sketch;
@@ -214,4 +214,4 @@ TEST(SketchRendered, AnAlignmentOfTenThousandElementsIsWellFormed) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::sketch_alignment_render_test

@@ -27,7 +27,7 @@
 #include "formats/sketch_labels.h"
 #include "formats/sketch_text.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::sketch_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -822,4 +822,4 @@ TEST(SketchFile, ASignalLeavesTheOldSketchAndNothingBesideIt) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::sketch_test

@@ -9,7 +9,7 @@
 
 #include "batch/field_readers.h"
 
-namespace offset_survey::batch {
+namespace offset_survey::batch::station_text_test {
 namespace {
 
 TEST(ReadStation, GivesTheDoubleOfThePlainDigits) {
@@ -155,4 +155,4 @@ TEST(StationText, ReadsBackAsItsDigits) {
 }
 
 }  // namespace
-}  // namespace offset_survey::batch
+}  // namespace offset_survey::batch::station_text_test

@@ -7,7 +7,7 @@
 #include "cli/program_run.h"
 #include "cli/transcript.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::dialogue_test {
 namespace {
 
 using namespace std::string_literals;
@@ -455,4 +455,4 @@ TEST(Dialogue, ArgumentsChangeNothing) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::dialogue_test

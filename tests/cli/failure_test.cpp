@@ -8,7 +8,7 @@
 #include "cli/program_run.h"
 #include "cli/transcript.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::failure_test {
 namespace {
 
 constexpr const char* kZeroDivide = "EZeroDivide";
@@ -123,4 +123,4 @@ TEST(Failure, RealAnswerBeyondTheDoubleRangeEndsTheRunAtOnce) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::failure_test

@@ -22,7 +22,7 @@
 #include "cli/program_run.h"
 #include "cli/transcript.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::fault_injection_test {
 namespace {
 
 constexpr const char* kInOut = "EInOutError";
@@ -254,4 +254,4 @@ TEST(FaultInjection, FileSizeLimitThatIsNotReachedChangesNothing) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::fault_injection_test

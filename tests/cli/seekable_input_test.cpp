@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::seekable_input_test {
 namespace {
 
 const std::string kDialogue = "1000\n2000\n1300\n2400\n500\n1\n100\n20\nleft\n\n";
@@ -91,4 +91,4 @@ TEST(SeekableInput, APipeCannotBeRewound) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::seekable_input_test

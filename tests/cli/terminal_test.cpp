@@ -10,7 +10,7 @@
 #include "cli/program_run.h"
 #include "cli/transcript.h"
 
-namespace offset_survey::testing {
+namespace offset_survey::testing::terminal_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -104,4 +104,4 @@ TEST(Terminal, CtrlCEndsTheWaitingProgramByTheSignal) {
 }
 
 }  // namespace
-}  // namespace offset_survey::testing
+}  // namespace offset_survey::testing::terminal_test

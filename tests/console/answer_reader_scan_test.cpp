@@ -16,7 +16,7 @@
 
 #include "console/answer_reader.h"
 
-namespace offset_survey {
+namespace offset_survey::answer_reader_scan_test {
 namespace {
 
 constexpr char kEndMark = 26;
@@ -368,4 +368,4 @@ TEST(AnswerReaderScan, RandomInputsMatchTheByteByByteRules) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::answer_reader_scan_test

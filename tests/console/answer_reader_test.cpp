@@ -8,7 +8,7 @@
 
 #include "console/memory_streams.h"
 
-namespace offset_survey {
+namespace offset_survey::answer_reader_test {
 namespace {
 
 using testing::PieceSource;
@@ -198,4 +198,4 @@ TEST(AnswerReader, AFailedReadEndsTheAnswerAndIsPending) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::answer_reader_test

@@ -8,7 +8,7 @@
 
 #include "console/output_buffer.h"
 
-namespace offset_survey {
+namespace offset_survey::error_report_test {
 namespace {
 
 TEST(ErrorReport, FormatsEveryKind) {
@@ -115,4 +115,4 @@ TEST(ErrorReportDeathTest, MemoryExhaustionEndsTheRunWithTheReport) {
 #endif
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::error_report_test

@@ -8,7 +8,7 @@
 #include "../../fuzz/result_format_fuzz.cpp"
 #include "fuzz_corpus.h"
 
-namespace offset_survey::fuzz {
+namespace offset_survey::fuzz::fuzz_regression_test {
 namespace {
 
 TEST(FuzzRegression, EveryCommittedInputKeepsTheTargetsProperties) {
@@ -18,4 +18,4 @@ TEST(FuzzRegression, EveryCommittedInputKeepsTheTargetsProperties) {
 }
 
 }  // namespace
-}  // namespace offset_survey::fuzz
+}  // namespace offset_survey::fuzz::fuzz_regression_test

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace offset_survey {
+namespace offset_survey::io_error_test {
 namespace {
 
 TEST(IoError, EachFailureHasItsOwnMessage) {
@@ -50,4 +50,4 @@ TEST(PendingIoError, TakeClearsAndALaterFailureReplaces) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::io_error_test

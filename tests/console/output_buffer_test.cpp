@@ -8,7 +8,7 @@
 
 #include "console/memory_streams.h"
 
-namespace offset_survey {
+namespace offset_survey::output_buffer_test {
 namespace {
 
 using testing::RecordingSink;
@@ -84,4 +84,4 @@ TEST(OutputBuffer, NothingWrittenNothingAsked) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::output_buffer_test

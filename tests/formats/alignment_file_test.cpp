@@ -13,10 +13,14 @@
 #include <variant>
 #include <vector>
 
+#include "formats/alignment_readings.h"
 #include "geometry/fp_env.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::alignment_file_test {
 namespace {
+
+using testing::at;
+using testing::built;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -42,13 +46,6 @@ std::string landxml(std::string_view geometry, std::string_view after = "",
          "</CoordGeom>\n" + std::string(after) + "</Alignment>\n</Alignments>\n</LandXML>\n";
 }
 
-const AlignmentFile& built(const AlignmentReading& reading) {
-  static const AlignmentFile kNone;
-  const auto* fault = std::get_if<AlignmentFileError>(&reading);
-  EXPECT_EQ(fault, nullptr) << fault->line << ": " << fault->message;
-  return fault == nullptr ? std::get<AlignmentFile>(reading) : kNone;
-}
-
 // The only alignment of a file that builds, with no warnings.
 const AlignmentDefinition& only_alignment(const AlignmentReading& reading) {
   const AlignmentFile& file = built(reading);
@@ -56,15 +53,7 @@ const AlignmentDefinition& only_alignment(const AlignmentReading& reading) {
   EXPECT_EQ(file.alignments.size(), 1U);
   return file.alignments.at(0);
 }
-// The reading must outlive the references into it.
-const AlignmentFile& built(AlignmentReading&&) = delete;
 const AlignmentDefinition& only_alignment(AlignmentReading&&) = delete;
-
-PlanPoint at(const Alignment& alignment, Ext distance) {
-  const auto point = alignment.position(distance, 0);
-  EXPECT_TRUE(point.has_value());
-  return point.value_or(PlanPoint{});
-}
 
 void expect_near(const PlanPoint& got, double x, double y, double tolerance) {
   EXPECT_NEAR(static_cast<double>(got.x), x, tolerance);
@@ -531,4 +520,4 @@ TEST_F(AlignmentFileTest, TellsLandXmlFromCsvByItsFirstByte) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::alignment_file_test

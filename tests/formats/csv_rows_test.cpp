@@ -9,7 +9,7 @@
 
 #include "../../fuzz/libcsv_rows.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::csv_rows_test {
 namespace {
 
 class Transcript final : public RowSink {
@@ -164,4 +164,4 @@ TEST(CsvRows, StopsWhenTheSinkSaysSo) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::csv_rows_test

@@ -18,10 +18,14 @@
 #include <variant>
 #include <vector>
 
+#include "formats/alignment_readings.h"
 #include "geometry/fp_env.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::dxf_alignment_test {
 namespace {
+
+using testing::at;
+using testing::built;
 
 constexpr double kPi = std::numbers::pi;
 const double kQuarter = std::tan(kPi / 8);  // the bulge of a quarter circle
@@ -85,20 +89,6 @@ Groups joined(std::vector<Groups> parts) {
   Groups all;
   for (Groups& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
-}
-
-const AlignmentFile& built(const AlignmentReading& reading) {
-  static const AlignmentFile kNone;
-  const auto* fault = std::get_if<AlignmentFileError>(&reading);
-  EXPECT_EQ(fault, nullptr) << fault->line << ": " << fault->message;
-  return fault == nullptr ? std::get<AlignmentFile>(reading) : kNone;
-}
-const AlignmentFile& built(AlignmentReading&&) = delete;
-
-PlanPoint at(const Alignment& alignment, Ext distance) {
-  const auto point = alignment.position(distance, 0);
-  EXPECT_TRUE(point.has_value());
-  return point.value_or(PlanPoint{});
 }
 
 void expect_near(const PlanPoint& got, double x, double y) {
@@ -346,4 +336,4 @@ TEST_F(DxfAlignmentTest, TellsDxfByItsFirstGroup) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::dxf_alignment_test

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::geometry_scan_test {
 namespace {
 
 // The content of each CoordGeom, and its children, as text.
@@ -75,4 +75,4 @@ TEST(GeometryScan, GivesNothingWhereItCannotBeSure) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::geometry_scan_test

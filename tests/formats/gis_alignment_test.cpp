@@ -13,7 +13,7 @@
 
 #include "geometry/fp_env.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::gis_alignment_test {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -138,4 +138,4 @@ TEST_F(GisAlignmentTest, FaultsAreAtTheirFeaturesLines) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::gis_alignment_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::landxml_test {
 namespace {
 
 // A LandXML 1.2 file around `body` (what stands inside the root), its first body line on
@@ -493,4 +493,4 @@ TEST(LandXml, RefusesAFileOverTheSizeLimitByItsSize) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::landxml_test

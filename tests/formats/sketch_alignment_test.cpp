@@ -23,7 +23,7 @@
 #include "formats/sketch_text.h"
 #include "io/buffered_writer.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::sketch_alignment_test {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -679,4 +679,4 @@ TEST(SketchOfAnAlignment, DrawsAtAnyMagnitude) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::sketch_alignment_test

@@ -8,7 +8,7 @@
 
 #include "formats/sketch_labels.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::sketch_labels_test {
 namespace {
 
 TEST(OccupancyGrid, BoxesThatOverlapMeetAndBoxesThatTouchDoNot) {
@@ -149,4 +149,4 @@ TEST(TextWidth, ReadsEntitiesAsTheirCharacterAndOtherCharactersAsWide) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::sketch_labels_test

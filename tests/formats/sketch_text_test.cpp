@@ -7,7 +7,7 @@
 
 #include "formats/sketch_text.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::sketch_text_test {
 namespace {
 
 TEST(XmlText, EscapesMarkupAndReplacesWhatXmlCannotCarry) {
@@ -220,4 +220,4 @@ TEST(StationText, OtherStationsHaveTheirDecimalsAndNoNegativeZero) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::sketch_text_test

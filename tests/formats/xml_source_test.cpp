@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace offset_survey::formats {
+namespace offset_survey::formats::xml_source_test {
 namespace {
 
 TEST(XmlSource, ReadsTheDeclaredEncoding) {
@@ -68,4 +68,4 @@ TEST(XmlSource, FindsTheLineOfAnOffset) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::formats::xml_source_test

@@ -12,12 +12,13 @@
 #include <optional>
 
 #include "geometry/fp_env.h"
+#include "support/doubles.h"
 
-namespace offset_survey {
+namespace offset_survey::alignment_element_test {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 constexpr Ext kPi = std::numbers::pi_v<Ext>;
 constexpr ElementStart kNorth{0, 0, 1, 0};
 
@@ -263,4 +264,4 @@ TEST_F(AlignmentElementTest, RaisesNoFailureFlag) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::alignment_element_test

@@ -17,7 +17,7 @@
 #include "geometry/alignment_element.h"
 #include "geometry/fp_env.h"
 
-namespace offset_survey {
+namespace offset_survey::alignment_reference_test {
 namespace {
 
 // What the reference computation guarantees with room to spare: its own error is below
@@ -96,4 +96,4 @@ TEST(AlignmentReference, PointsAndFeetAgreeWithThirtyDigits) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::alignment_reference_test

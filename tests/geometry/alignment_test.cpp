@@ -15,7 +15,7 @@
 #include "geometry/fp_env.h"
 #include "geometry/inverse_point.h"
 
-namespace offset_survey {
+namespace offset_survey::alignment_test {
 namespace {
 
 constexpr Ext kPi = std::numbers::pi_v<Ext>;
@@ -229,4 +229,4 @@ TEST_F(AlignmentTest, TheIndexFindsTheNearestPart) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::alignment_test

@@ -11,7 +11,7 @@
 
 #include "geometry/fp_env.h"
 
-namespace offset_survey {
+namespace offset_survey::clothoid_table_test {
 namespace {
 
 struct Shape {
@@ -79,4 +79,4 @@ TEST_F(ClothoidTableTest, SamplesAreAtEvenStepsThatTurnLittle) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::clothoid_table_test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace offset_survey::fp {
+namespace offset_survey::fp::fp_env_test {
 namespace {
 
 class FpEnvironment : public ::testing::Test {
@@ -101,4 +101,4 @@ TEST_F(FpEnvironment, KeepsTheFirstFailureOnly) {
 }
 
 }  // namespace
-}  // namespace offset_survey::fp
+}  // namespace offset_survey::fp::fp_env_test

@@ -12,11 +12,12 @@
 #include <string>
 
 #include "geometry/offset_point.h"
+#include "support/doubles.h"
 
-namespace offset_survey {
+namespace offset_survey::inverse_point_test {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 
 class InversePointTest : public ::testing::Test {
  protected:
@@ -168,4 +169,4 @@ TEST_F(InversePointTest, TheOffsetPointComputationTakesTheValuesBackToThePoint) 
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::inverse_point_test

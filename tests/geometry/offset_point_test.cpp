@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace offset_survey {
+#include "support/doubles.h"
+
+namespace offset_survey::offset_point_test {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 
 class OffsetPoint : public ::testing::Test {
  protected:
@@ -221,4 +223,4 @@ TEST_F(OffsetPoint, APreparedBaseLineGivesTheSameBitsAndTraps) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::offset_point_test

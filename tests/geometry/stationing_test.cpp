@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-namespace offset_survey {
+namespace offset_survey::stationing_test {
 namespace {
 
 // Start 0, length 200; at 50 the stations jump ahead to 80 (gap 50..80), at 120 they go
@@ -105,4 +105,4 @@ TEST(StationingTest, AScaleFactorScalesTheDistancesFromEachRegionsStart) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::stationing_test

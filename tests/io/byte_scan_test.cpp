@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace offset_survey::io {
+namespace offset_survey::io::byte_scan_test {
 namespace {
 
 struct Semicolon {
@@ -30,4 +30,4 @@ TEST(FindFirst, FindsTheFirstStopInAnyRunAndReadsNothingPastIt) {
 }
 
 }  // namespace
-}  // namespace offset_survey::io
+}  // namespace offset_survey::io::byte_scan_test

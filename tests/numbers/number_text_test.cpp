@@ -8,21 +8,18 @@
 #include <limits>
 #include <string>
 
-namespace offset_survey {
+#include "support/doubles.h"
+
+namespace offset_survey::number_text_test {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::hex;
+using testing::kInf;
 
 class RealNumber : public ::testing::Test {
  protected:
   void SetUp() override { fp::set_run_environment(); }
 };
-
-std::string hex(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
 
 TEST_F(RealNumber, ReadsTheAcceptedForms) {
   struct Case {
@@ -184,4 +181,4 @@ TEST(IntegerNumber, RejectsEverythingElse) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::number_text_test

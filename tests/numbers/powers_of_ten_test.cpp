@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace offset_survey {
+namespace offset_survey::powers_of_ten_test {
 namespace {
 
 // A non-negative integer in base 2^32, least significant word first.
@@ -102,4 +102,4 @@ TEST(PowersOfTen, AreTheExactPowersRoundedOnce) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::powers_of_ten_test

@@ -10,8 +10,12 @@
 #include <random>
 #include <string>
 
-namespace offset_survey {
+#include "support/doubles.h"
+
+namespace offset_survey::result_format_test {
 namespace {
+
+using testing::hex;
 
 struct Case {
   double value;
@@ -118,12 +122,6 @@ TEST(ResultFormat, ExponentFormRoundsAtTheSecondOrThirdDigit) {
   });
 }
 
-std::string hex(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
-
 TEST(FixedDecimals, WritesTheDigitsWithAnyNumberOfDecimals) {
   struct FixedCase {
     double value;
@@ -196,4 +194,4 @@ TEST(FixedDecimals, TwoDecimalsAreTheDialoguesDigitsWithoutItsPadding) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::result_format_test

@@ -18,15 +18,12 @@
 
 #include "geometry/fp_env.h"
 #include "numbers/number_text.h"
+#include "support/doubles.h"
 
-namespace offset_survey {
+namespace offset_survey::shortest_digits_test {
 namespace {
 
-std::string hex(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
+using testing::hex;
 
 class ShortestText : public ::testing::Test {
  protected:
@@ -225,4 +222,4 @@ TEST_F(ShortestText, NeedsNoMoreDigitsThanATextThatWasRead) {
 }
 
 }  // namespace
-}  // namespace offset_survey
+}  // namespace offset_survey::shortest_digits_test
