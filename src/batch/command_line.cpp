@@ -90,15 +90,23 @@ std::optional<std::string> unknown_option_message(const CLI::App& app, int argc,
   return std::nullopt;
 }
 
-// The first of the file options given as "--sketch=" or "--alignment=" with nothing after
-// it, as a script with an unset variable writes it, or none: CLI11 would take the next
-// word, the book's name, as the file's, and write over the book or read it as the wrong file.
-std::optional<std::string_view> empty_file_value(int argc, char** argv) {
+// The first option that takes a value given an empty one, as a script with an unset
+// variable writes it: "--decimals=", or "--crs" then "". CLI11 would take the word after
+// "--decimals=" as its value (the book's name, say), and an empty --output as standard
+// output, an empty --crs or --layer as none.
+std::optional<std::string> option_without_value(const CLI::App& app, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     if (word == "--") return std::nullopt;
-    if (word == "--sketch=" || word == "--alignment=" || word == "--output=") {
-      return word.substr(0, word.size() - 1);
+    if (word.size() < 3 || word.substr(0, 2) != "--") continue;
+    const std::size_t equals = word.find('=');
+    std::string name(word.substr(0, equals));
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr || option->get_expected_max() == 0) continue;  // a flag, or unknown
+    if (equals != std::string_view::npos) {
+      if (equals + 1 == word.size()) return name;
+    } else if (i + 1 < argc) {
+      if (*argv[++i] == '\0') return name;
     }
   }
   return std::nullopt;
@@ -249,7 +257,6 @@ std::optional<int> read_alignment_texts(const CLI::App& app, const OptionTexts& 
     }
     return std::nullopt;
   }
-  if (options.alignment.empty()) return cannot_run("--alignment: no file name");
   if (!texts.base.empty()) {
     return cannot_run("--alignment: not with --base; the rows are computed along one or the other");
   }
@@ -292,10 +299,6 @@ std::optional<int> read_output_texts(const CLI::App& app, const OptionTexts& tex
       return cannot_run("--crs: give the file to write with --output, or a GIS file to read");
     }
     return std::nullopt;
-  }
-  if (options.output == options.sketch) {
-    return cannot_run("--output: the sketch is written to '" + escaped(options.sketch) +
-                      "'; give the results another file");
   }
   auto format = read_output_format(options.output, texts.format);
   if (auto* problem = std::get_if<std::string>(&format)) {
@@ -352,8 +355,8 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
            std::string(kProgram) + " --help' for more information.\n";
   });
 
-  if (const auto option = empty_file_value(argc, argv)) {
-    return cannot_run(std::string(*option) + ": no file name");
+  if (const auto option = option_without_value(app, argc, argv)) {
+    return cannot_run(*option + " needs a value");
   }
   try {
     app.parse(argc, argv);
@@ -365,9 +368,6 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
   }
   options.input_given = app.get_option("FILE")->count() > 0;
   texts.scale_factor_given = app.get_option("--scale-factor")->count() > 0;
-  if (app.get_option("--sketch")->count() > 0 && options.sketch.empty()) {
-    return cannot_run("--sketch: no file name");
-  }
   if (options.sketch == "-") {
     return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
   }

@@ -19,6 +19,7 @@
 #include "batch/book_pass.h"
 #include "batch/book_source.h"
 #include "batch/command_line.h"
+#include "batch/file_clashes.h"
 #include "batch/messages.h"
 #include "batch/options.h"
 #include "batch/result_output.h"
@@ -172,6 +173,7 @@ double millimetre(const AlignmentLookup* alignments) {
 
 int run(const Options& options) {
   BookSource input(options);
+  if (const auto status = refuse_file_clashes(options, input.fd())) return *status;
   if (const auto status = input.open()) return *status;
   const std::string file_name = escaped(options.input);
   std::optional<io::FileInput> alignment_file;

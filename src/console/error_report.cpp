@@ -10,6 +10,7 @@
 
 #include "console/output_buffer.h"
 #include "io/descriptors.h"
+#include "io/own_path.h"
 
 // The ELF header at the start of the program's image, placed by the linker.
 extern "C" const ElfW(Ehdr) __ehdr_start;  // NOLINT(bugprone-reserved-identifier)
@@ -54,9 +55,9 @@ const char* executed_path() {
 
 // The file that is running, as the system knows it, without its directory.
 std::string_view module_name(std::span<char> scratch) {
-  const ssize_t length = ::readlink("/proc/self/exe", scratch.data(), scratch.size());
+  const long length = io::read_own_path(scratch);
   std::string_view path;
-  if (length > 0 && static_cast<std::size_t>(length) < scratch.size()) {
+  if (length > 0) {
     path = {scratch.data(), static_cast<std::size_t>(length)};
   } else if (const char* exec_name = executed_path()) {
     path = exec_name;  // the path the kernel executed, should /proc be missing

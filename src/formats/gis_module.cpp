@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/own_path.h"
+
 // The module's path from the folder of the installed executable; set by the build.
 #ifndef OFFSET_SURVEY_GIS_MODULE_FROM_BINDIR
 #define OFFSET_SURVEY_GIS_MODULE_FROM_BINDIR "../lib/offset-survey/offset-survey-gis.so"
@@ -21,9 +23,10 @@ constexpr const char* kBuiltModule = "offset-survey-gis.so";
 // The folder of this program's executable, with its slash.
 std::string executable_folder(std::string& error) {
   std::array<char, 4096> path{};
-  const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  const long size = io::read_own_path(path);
   if (size <= 0) {
-    error = std::string("cannot find this program's own file: ") + std::strerror(errno);
+    error = std::string("cannot find this program's own file: ") +
+            std::strerror(size < 0 ? static_cast<int>(-size) : ENOENT);
     return {};
   }
   std::string folder(path.data(), static_cast<std::size_t>(size));

@@ -2,98 +2,65 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace offset_survey::io {
 
 namespace {
 
-// The temporary file a signal must remove: at most one at a time in this program. Only
-// changed with the signals below blocked, so the handler sees a whole name or none.
-std::atomic<const char*> pending_temporary{nullptr};
-// The same for a set's directory, open as the descriptor, so that its files can be removed.
-std::atomic<const char*> pending_directory{nullptr};
-std::atomic<int> pending_directory_fd{-1};
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Every file of the directory open as `fd`, then the directory. Safe in a signal handler:
-// the entries are read with the system call itself, into a buffer of the stack, where
-// readdir would allocate. Removing an entry does not hide those not yet read.
-void remove_directory(int fd, const char* path) {
-  alignas(8) char buffer[4096];
-  for (;;) {
-    const long size = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-    if (size <= 0) break;
-    for (long at = 0; at < size;) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-      const char* name = entry->d_name;
-      const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-      if (!dots) ::unlinkat(fd, name, 0);
-      at += entry->d_reclen;
+// A new file beside `path`, named after it with a dot and six random letters, made with
+// `mode`, less what the umask or the folder's default ACL takes away, as for any new file
+// (mkstemp would give 0600, and learning the umask means changing it, for every thread).
+// Its descriptor and name; -1 and errno where it cannot be made.
+int create_beside(const std::string& path, mode_t mode, std::string& name) {
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::array<unsigned char, 6> random{};
+    if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
+      return -1;
     }
+    name = path + '.';
+    for (const unsigned char byte : random) name += kLetters[byte % kLetters.size()];
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  ::rmdir(path);
+  errno = EEXIST;
+  return -1;
 }
 
-extern "C" void remove_temporary_and_end(int signal) {
-  if (const char* temporary = pending_temporary.load()) ::unlink(temporary);
-  if (const char* directory = pending_directory.load()) {
-    remove_directory(pending_directory_fd.load(), directory);
-  }
-  // Die of the signal itself, so that the caller sees what ended the run (a shell's 128 + N).
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
-// The ending signals held back while the pending name changes.
-class EndingSignalsBlocked {
- public:
-  EndingSignalsBlocked() {
-    sigset_t set;
-    ::sigemptyset(&set);
-    for (const int signal : kEndingSignals) ::sigaddset(&set, signal);
-    ::sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~EndingSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
-  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
-
- private:
-  sigset_t old_{};
-};
-
-// A signal the caller ignores (nohup) stays ignored.
-void remove_temporary_on_ending_signals() {
-  for (const int signal : kEndingSignals) {
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = remove_temporary_and_end;
-    ::sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-  }
-}
-
-// The permission bits a new file gets: an existing file's own, else what the user's umask
-// leaves of rw for all.
-mode_t replacement_mode(const std::string& path) {
+// The permission bits of the regular file at `path`, if one is there.
+std::optional<mode_t> existing_mode(const std::string& path) {
   struct stat existing {};
   if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     return existing.st_mode & 07777;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  return std::nullopt;
+}
+
+// The permission bits a new file gets in the directory open as `fd`: those of one made there
+// with rw for all, which the umask and any default ACL reduce.
+mode_t new_file_mode(int fd) {
+  constexpr const char* kProbe = ".mode-probe";
+  const int probe = ::openat(fd, kProbe, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  struct stat made {};
+  const bool known = probe >= 0 && ::fstat(probe, &made) == 0;
+  if (probe >= 0) {
+    ::close(probe);
+    ::unlinkat(fd, kProbe, 0);
+  }
+  return known ? made.st_mode & 07777 : 0644;
 }
 
 }  // namespace
@@ -113,22 +80,22 @@ const char* replacement_refused(const std::string& path, int reading_fd, const c
 
 FileReplacement::FileReplacement(std::string path) : path_(std::move(path)) {
   // Beside `path`, so that the rename stays within one file system.
-  std::vector<char> name(path_.begin(), path_.end());
-  for (const char c : std::string_view(".XXXXXX")) name.push_back(c);
-  name.push_back('\0');
-  const mode_t mode = replacement_mode(path_);
-  remove_temporary_on_ending_signals();
+  const std::optional<mode_t> kept = existing_mode(path_);
   {
     const EndingSignalsBlocked blocked;
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    fd_ = create_beside(path_, kept.value_or(0666), temporary_);
     if (fd_ < 0) {
       error_ = errno;
+      temporary_.clear();
       return;
     }
-    temporary_ = name.data();
-    pending_temporary.store(temporary_.c_str());
+    if (!pending_.hold(temporary_.c_str())) {
+      error_ = EMFILE;
+      return;
+    }
   }
-  ::fchmod(fd_, mode);  // mkostemp gives 0600
+  // The mode given at creation is reduced by the umask; an existing file's is kept whole.
+  if (kept) ::fchmod(fd_, *kept);
   out_.emplace(fd_);
 }
 
@@ -137,7 +104,7 @@ FileReplacement::~FileReplacement() {
   if (temporary_.empty()) return;
   const EndingSignalsBlocked blocked;
   ::unlink(temporary_.c_str());
-  pending_temporary.store(nullptr);
+  pending_.release();
 }
 
 int FileReplacement::error() const {
@@ -165,7 +132,7 @@ bool FileReplacement::commit() {
     error_ = errno;
     return false;
   }
-  pending_temporary.store(nullptr);
+  pending_.release();
   temporary_.clear();
   return true;
 }
@@ -179,7 +146,6 @@ FileSetReplacement::FileSetReplacement(const std::string& path) {
   std::vector<char> directory(folder_.begin(), folder_.end());
   for (const char c : "." + name + ".XXXXXX") directory.push_back(c);
   directory.push_back('\0');
-  remove_temporary_on_ending_signals();
   const EndingSignalsBlocked blocked;
   if (::mkdtemp(directory.data()) == nullptr) {
     error_ = errno;
@@ -187,14 +153,15 @@ FileSetReplacement::FileSetReplacement(const std::string& path) {
   }
   directory_ = directory.data();
   directory_fd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory_fd_ < 0) {
-    error_ = errno;
+  if (directory_fd_ < 0 || !pending_.hold(directory_.c_str(), directory_fd_)) {
+    error_ = directory_fd_ < 0 ? errno : EMFILE;
+    if (directory_fd_ >= 0) ::close(directory_fd_);
+    directory_fd_ = -1;
     ::rmdir(directory_.c_str());
     directory_.clear();
     return;
   }
-  pending_directory_fd.store(directory_fd_);
-  pending_directory.store(directory_.c_str());
+  new_file_mode_ = new_file_mode(directory_fd_);
   file_ = directory_ + "/" + name;
 }
 
@@ -202,8 +169,7 @@ FileSetReplacement::~FileSetReplacement() {
   if (directory_.empty()) return;
   const EndingSignalsBlocked blocked;
   remove_directory(directory_fd_, directory_.c_str());
-  pending_directory.store(nullptr);
-  pending_directory_fd.store(-1);
+  pending_.release();
   ::close(directory_fd_);
 }
 
@@ -235,7 +201,7 @@ bool FileSetReplacement::settle(const std::string& name) {
     error_ = errno;
     return false;
   }
-  ::fchmod(fd, replacement_mode(folder_ + name));
+  ::fchmod(fd, existing_mode(folder_ + name).value_or(new_file_mode_));
   const bool synced = ::fsync(fd) == 0;
   if (!synced) error_ = errno;
   ::close(fd);

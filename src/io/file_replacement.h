@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "io/buffered_writer.h"
+#include "io/pending_outputs.h"
 
 namespace offset_survey::io {
 
@@ -23,8 +26,9 @@ const char* replacement_refused(const std::string& path, int reading_fd,
 // A file written whole or not at all: the bytes go to a new file beside `path`, which takes
 // the place of `path` only at commit(), after they are on the disk. Until then `path` is
 // untouched; a replacement that is never committed is removed, also when SIGINT, SIGTERM or
-// SIGHUP ends the program (which then dies of that signal, as a shell expects), so that no
-// run leaves a half-written file. An existing file's permission bits are kept.
+// SIGHUP ends the program (it is in the register of pending outputs, with every other), so
+// that no run leaves a half-written file. An existing file's permission bits are kept; a new
+// file gets those any new file gets there.
 class FileReplacement {
  public:
   // Creates the new file; error() tells whether that failed.
@@ -44,6 +48,7 @@ class FileReplacement {
  private:
   std::string path_;
   std::string temporary_;
+  PendingOutput pending_;
   int fd_ = -1;
   int error_ = 0;
   std::optional<BufferedWriter> out_;
@@ -82,6 +87,8 @@ class FileSetReplacement {
   std::string directory_;  // the new one
   std::string file_;
   int directory_fd_ = -1;
+  PendingOutput pending_;
+  mode_t new_file_mode_ = 0644;  // what a new file gets in the folder, umask and all
   int error_ = 0;
   std::string refused_name_;
   const char* refusal_ = nullptr;

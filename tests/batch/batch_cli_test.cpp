@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 
 #include <string>
 #include <vector>
 
 #include "batch/book_runs.h"
+#include "batch/sketch_tools.h"
 #include "cli/program_run.h"
 
 namespace offset_survey::testing::batch_cli_test {
@@ -517,16 +519,28 @@ TEST(BatchCommandLine, AnUnknownOptionNamesTheClosestOne) {
   }
 }
 
-// A script with an unset variable writes "--sketch= book.csv": the book must not become
-// the sketch's name, and nothing is read or written.
-TEST(BatchCommandLine, AnEmptySketchValueIsRefused) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--sketch=", "-"}, {"--sketch", "", "-"}}) {
-    const ProgramRun run = run_batch(arguments, "chainage,offset,side\n1,1,left\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "offset-survey-batch: --sketch: no file name\n");
-    EXPECT_EQ(run.status, 2);
+// A script with an unset variable writes "--sketch= book.csv" or "--crs \"$CRS\"": the book
+// must not become the sketch's name, an empty --output must not mean standard output, nor an
+// empty --crs none; every option of a value refuses an empty one, and nothing is written.
+TEST(BatchCommandLine, AnEmptyOptionValueIsRefused) {
+  const TempFolder folder;
+  const std::string book = folder / "book.csv";
+  write_file(book, "chainage,offset,side\n1,1,left\n");
+  for (const char* option :
+       {"--base", "--alignment", "--alignment-name", "--alignment-layer", "--delimiter",
+        "--columns", "--decimals", "--tolerance", "--scale-factor", "--station-format", "--sketch",
+        "--output", "--format", "--crs", "--layer"}) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{kBase, std::string(option) + "=", book},
+          {kBase, option, "", book}}) {
+      SCOPED_TRACE(arguments[1] + " " + arguments[2]);
+      const ProgramRun run = run_batch(arguments);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "offset-survey-batch: " + std::string(option) + " needs a value\n");
+      EXPECT_EQ(run.status, 2);
+    }
   }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 // A person who starts the program without a file at a terminal is told what it waits for.
