@@ -6,11 +6,13 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
 #include "formats/gis/gdal_dataset.h"
 #include "formats/gis/gdal_errors.h"
+#include "numbers/result_format.h"
 
 namespace offset_survey::formats::gis {
 
@@ -22,8 +24,14 @@ bool is_xy(std::string_view name) {
   return name.size() == 1 && (name[0] == 'x' || name[0] == 'X' || name[0] == 'y' || name[0] == 'Y');
 }
 
-// The shortest digits that read back to the very double.
+// The shortest digits that the book's own number reader takes back to the very double. That
+// reader rounds twice, so the correctly rounded shortest digits (std::to_chars) are not
+// always enough. Infinities and NaN keep to_chars' words, which the reader refuses.
 void put_double(std::string& out, double value) {
+  if (std::isfinite(value)) {
+    out += format_shortest(value).view();
+    return;
+  }
   std::array<char, 32> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   out.append(digits.data(), end);
