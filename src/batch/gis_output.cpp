@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "formats/gis_stations.h"
 #include "formats/plan_path.h"
 
 namespace offset_survey::batch {
@@ -44,7 +45,9 @@ const std::string* GisOutput::new_alignment(const ComputedPoint& point) {
   const std::string& name = definition.name;
   std::string label = name.empty() ? "alignment" : name;
   const std::vector<formats::GisStep> path = formats::plan_path(definition.alignment, tolerance_);
-  if (!writer_.base(name, label, point.line, path)) return nullptr;
+  if (!writer_.base(name, label, point.line, formats::gis_stations(definition), path)) {
+    return nullptr;
+  }
   return &alignments_.emplace(point.route->index, std::move(label)).first->second;
 }
 
@@ -52,7 +55,7 @@ const std::string* GisOutput::new_base_line(const ComputedPoint& point) {
   const BaseLine& base = point.base;
   std::string label = "line " + std::to_string(point.line);
   const formats::GisStep path[] = {{base.xA, base.yA}, {base.xB, base.yB}};
-  if (!writer_.base("", label, point.line, path)) return nullptr;
+  if (!writer_.base("", label, point.line, {}, path)) return nullptr;
   return &base_lines_.emplace(BaseLineKey(base, 0), std::move(label)).first->second;
 }
 

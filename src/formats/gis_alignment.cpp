@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "formats/dxf_parts.h"
+#include "formats/gis_stations.h"
 
 namespace offset_survey::formats {
 
@@ -95,8 +96,9 @@ AlignmentReading read_gis_alignments(GisLines lines) {
     if (auto* fault = std::get_if<AlignmentFileError>(&parts)) return std::move(*fault);
     auto& kept = std::get<Parts>(parts);
     if (kept.empty()) continue;  // nothing of 1 mm or more
-    file.alignments.push_back(
-        {std::move(line.name), line.line, Alignment(std::move(kept)), 0, {}, {}});
+    AlignmentDefinition definition{line.name, line.line, Alignment(std::move(kept)), 0, {}, {}};
+    if (auto fault = read_gis_stations(line, definition, file.warnings)) return std::move(*fault);
+    file.alignments.push_back(std::move(definition));
   }
   if (file.alignments.empty()) return AlignmentFileError{0, "no line of 1 mm or more in the layer"};
   if (auto fault = name_taken_twice(file)) return *fault;

@@ -3,7 +3,9 @@
 // and each arc of a CircularString or CompoundCurve, given by its start, a point on it and
 // its end, kept an exact circular arc. Its name is the feature's field `name`, which
 // --alignment-name matches; so two lines of one name are a fault, as the second could never
-// be chosen. Stations start at 0 and the unit is the book's, as a CSV polyline's.
+// be chosen. Its stations are its fields start_station and equations (gis_stations.h), as
+// the bases layer of a GeoPackage of results has them; without them stations start at 0. The
+// unit is the book's, as a CSV polyline's.
 //
 // As in a DXF polyline, a piece shorter than 1 mm is left out and the next starts where the
 // last one kept ends; a line with no piece of 1 mm or more is no alignment.

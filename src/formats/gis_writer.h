@@ -48,6 +48,17 @@ struct GisStep {
   double mid_y = 0;
 };
 
+// An alignment's stations as the bases layer keeps them, so that the layer read back as an
+// alignment counts as the design does: the start station, and the equations as text, each
+// "INTERNAL:AHEAD" (the station where it stands, counted from the start as if there were no
+// equations, and the station from there on), separated by "; ". A base line has none: its
+// chainage counts from A.
+struct GisStations {
+  bool known = false;
+  double start = 0;
+  std::string equations;
+};
+
 // What to write: the file (a name whose extension the driver expects), the GDAL driver's
 // short name, the book's coordinate reference system as PROJ reads it (empty: none given),
 // whether the points' perpendiculars get a layer of their own, and the farthest a chord may
@@ -75,9 +86,9 @@ class GisWriter {
   virtual bool point(double x, double y, std::span<const GisValue> values, std::string_view base,
                      std::string_view id) = 0;
   // A base line or an alignment, once: its name (empty: none), the line of the book's row
-  // that first used it, and its path. Ignored where the format holds one layer.
+  // that first used it, its stations and its path. Ignored where the format holds one layer.
   virtual bool base(std::string_view name, std::string_view label, std::int64_t first_line,
-                    std::span<const GisStep> path) = 0;
+                    const GisStations& stations, std::span<const GisStep> path) = 0;
   // A point's perpendicular from its foot (fx, fy) to it; only when asked for.
   virtual bool perpendicular(double fx, double fy, double x, double y, std::string_view base) = 0;
   // Finishes and closes the file.
@@ -121,11 +132,15 @@ struct GisLineSource {
 
 // A feature's line: the value of its field `name` (any case; empty where the layer has
 // none), its place in the layer as a CSV line (the first feature is line 2, after a header),
-// and its path, arcs kept as arcs. A line of a multi-line feature is its one part.
+// and its path, arcs kept as arcs. A line of a multi-line feature is its one part. Its
+// stations are the texts of its fields `start_station` and `equations` (GisStations), empty
+// where it has none; a real field's text reads back to its very double.
 struct GisLine {
   std::string name;
   std::int64_t line = 0;
   std::vector<GisStep> path;
+  std::string start_station;
+  std::string equations;
 };
 
 // The layer's lines, or an error at a feature's line (0: the file or the layer as a whole).
@@ -156,8 +171,8 @@ class GisModule {
 }  // namespace offset_survey::formats
 
 // The module's one entry point, by its name in the module's symbols.
-#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_3
-inline constexpr const char* kGisEntryName = "offset_survey_gis_module_3";
+#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_4
+inline constexpr const char* kGisEntryName = "offset_survey_gis_module_4";
 extern "C" offset_survey::formats::GisModule* OFFSET_SURVEY_GIS_ENTRY();
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_WRITER_H

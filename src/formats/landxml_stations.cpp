@@ -17,17 +17,18 @@ struct Placed {
 
 // Each equation's distance along, checked to lie strictly inside the alignment, in the
 // file's order.
-std::variant<std::vector<Placed>, AlignmentFileError> distances_of(const LandXmlAlignment& given,
-                                                                   const Tolerance& tolerance,
-                                                                   Ext length) {
+std::variant<std::vector<Placed>, AlignmentFileError> distances_of(
+    std::span<const LandXmlStationEquation> given, double sta_start, const EquationNames& names,
+    const Tolerance& tolerance, Ext length) {
   std::vector<Placed> placed;
-  for (const LandXmlStationEquation& equation : given.equations) {
-    const Ext distance = static_cast<Ext>(equation.sta_internal) - given.sta_start;
+  for (const LandXmlStationEquation& equation : given) {
+    const Ext distance = static_cast<Ext>(equation.sta_internal) - sta_start;
     if (!(distance > 0 && distance < length))
-      return error_at(equation.line,
-                      "StaEquation: staInternal " + file_value(equation.sta_internal) +
-                          " is not inside the alignment (" + file_value(given.sta_start) + " to " +
-                          tolerance.computed(given.sta_start + length) + ")");
+      return error_at(equation.line, std::string(names.subject) + ": " +
+                                         std::string(names.internal) +
+                                         file_value(equation.sta_internal) +
+                                         " is not inside the alignment (" + file_value(sta_start) +
+                                         " to " + tolerance.computed(sta_start + length) + ")");
     placed.push_back({distance, &equation});
   }
   return placed;
@@ -73,24 +74,34 @@ std::optional<AlignmentFileError> place_equations(const LandXmlAlignment& given,
                                                   const Tolerance& tolerance,
                                                   AlignmentDefinition& built,
                                                   std::vector<AlignmentWarning>& warnings) {
-  auto distances = distances_of(given, tolerance, built.alignment.length());
+  return place_equations(given.equations, given.sta_start, {"StaEquation", "staInternal "},
+                         tolerance, built, warnings);
+}
+
+std::optional<AlignmentFileError> place_equations(std::span<const LandXmlStationEquation> given,
+                                                  double sta_start, const EquationNames& names,
+                                                  const Tolerance& tolerance,
+                                                  AlignmentDefinition& built,
+                                                  std::vector<AlignmentWarning>& warnings) {
+  auto distances = distances_of(given, sta_start, names, tolerance, built.alignment.length());
   if (const auto* fault = std::get_if<AlignmentFileError>(&distances)) return *fault;
   auto& placed = std::get<std::vector<Placed>>(distances);
   std::stable_sort(placed.begin(), placed.end(),
                    [](const Placed& a, const Placed& b) { return a.distance < b.distance; });
   // The station back counts on from the start, or from the equation before.
   Ext from = 0;
-  Ext station = given.sta_start;
+  Ext station = sta_start;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const LandXmlStationEquation& equation = *placed[i].given;
     if (i > 0 && placed[i].distance == placed[i - 1].distance)
-      return error_at(equation.line, "StaEquation: a second equation at staInternal " +
+      return error_at(equation.line, std::string(names.subject) + ": a second equation at " +
+                                         std::string(names.internal) +
                                          file_value(equation.sta_internal));
     const Ext back = station + (placed[i].distance - from);
     built.equations.push_back({placed[i].distance, equation.sta_ahead});
     built.marks.push_back({equation.line, static_cast<double>(back), equation.sta_ahead});
     if (equation.sta_back && tolerance.exceeded_by(*equation.sta_back - back))
-      warnings.push_back({equation.line, tolerance.disagreement("StaEquation", "staBack",
+      warnings.push_back({equation.line, tolerance.disagreement(names.subject, "staBack",
                                                                 *equation.sta_back, back)});
     from = placed[i].distance;
     station = equation.sta_ahead;

@@ -7,6 +7,8 @@
 #define OFFSET_SURVEY_FORMATS_LANDXML_STATIONS_H
 
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "formats/alignment_file.h"
@@ -22,6 +24,21 @@ namespace offset_survey::formats::landxml {
 //   staStart 1000, length 100, staInternal 1050 ahead 2000 -> an equation at 50 ahead 2000,
 //   back 1050
 std::optional<AlignmentFileError> place_equations(const LandXmlAlignment& given,
+                                                  const Tolerance& tolerance,
+                                                  AlignmentDefinition& built,
+                                                  std::vector<AlignmentWarning>& warnings);
+
+// How a file names an equation and its internal station in messages:
+// {"StaEquation", "staInternal "} -> "StaEquation: a second equation at staInternal 1050".
+struct EquationNames {
+  std::string_view subject;
+  std::string_view internal;
+};
+
+// The same for equations given some other way than in a LandXML alignment (the bases layer
+// of a GIS file), from the start station `sta_start`.
+std::optional<AlignmentFileError> place_equations(std::span<const LandXmlStationEquation> given,
+                                                  double sta_start, const EquationNames& names,
                                                   const Tolerance& tolerance,
                                                   AlignmentDefinition& built,
                                                   std::vector<AlignmentWarning>& warnings);

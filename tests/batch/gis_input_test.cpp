@@ -177,6 +177,43 @@ TEST(GisAlignment, TheRoadOfAGeoPackageOfResultsIsTheRoadOfItsLandXml) {
                        run_batch({"--alignment", xml, "--inverse", "--shortest"}, kStakes).out);
 }
 
+// The same road counted from station 1020, with an equation ahead at 1100 (80 m along) to
+// 2000: its GeoPackage's bases layer keeps both, so the road read back from it gives the
+// digits the LandXML gives (its arcs, given by three points, agree to about 1e-14 m).
+TEST(GisAlignment, TheStationsOfARoadAreKeptInItsGeoPackage) {
+  REQUIRE_TOOL(ogrinfo, "ogrinfo", "gdal-bin");
+  TempFolder folder;
+  std::string road = kRoadXml;
+  road.replace(road.find("staStart=\"0\">"), 13, "staStart=\"1020\">");
+  road.insert(road.find("</Alignment>"), "<StaEquation staInternal=\"1100\" staAhead=\"2000\"/>\n");
+  const std::string xml = folder / "road.xml";
+  write_file(xml, road);
+  const std::string book =
+      "station,offset,side,region\n1020,3,left,\n1080,2,right,\n2000,1,left,\n2050,10,left,\n"
+      "2200,7,left,\n2334.159,0,right,\n";
+  const std::string plan = folder / "plan.gpkg";
+  ASSERT_EQ(run_batch({"--alignment", xml, "--output", plan, "--crs", "EPSG:25832"}, book).status,
+            0);
+  const ProgramRun fields = run_tool(find_tool("ogrinfo"), {"-al", "-q", plan, "bases"});
+  EXPECT_NE(fields.out.find("start_station (Real) = 1020\n"), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("equations (String) = 1100:2000\n"), std::string::npos) << fields.out;
+  for (const std::vector<std::string>& how : {std::vector<std::string>{},
+                                              {"--decimals=6"},
+                                              {"--inverse"},
+                                              {"--inverse", "--decimals=6"}}) {
+    std::vector<std::string> from_xml{"--alignment", xml};
+    std::vector<std::string> from_gpkg{"--alignment", plan};
+    from_xml.insert(from_xml.end(), how.begin(), how.end());
+    from_gpkg.insert(from_gpkg.end(), how.begin(), how.end());
+    const std::string input = how.empty() || how[0] != "--inverse" ? book : kStakes;
+    const ProgramRun expected = run_batch(from_xml, input);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const ProgramRun run = run_batch(from_gpkg, input);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected.out);
+  }
+}
+
 // Made by GDAL's own tools: a COMPOUNDCURVE whose first arc is given by a point a third of
 // the way along it, chosen by its name beside another line; and a Shapefile's polyline,
 // which is the CSV polyline of its vertices.
@@ -226,6 +263,15 @@ TEST(GisAlignment, ALayerThatGivesNoAlignmentIsOneMessageAndStatus2) {
   const std::string twice =
       wkt("twice.gpkg", "road,\"LINESTRING (0 0,0 10)\"\nroad,\"LINESTRING (0 20,0 30)\"\n");
   const std::string flat = wkt("flat.gpkg", "road,\"CIRCULARSTRING (0 0,0 20,0 10)\"\n");
+  const auto stations = [&](const char* name, const std::string& start,
+                            const std::string& equations) {
+    return gis_file(folder, name, "GPKG",
+                    "name,start_station,equations,WKT\nroad," + start + ",\"" + equations +
+                        "\",\"LINESTRING (0 0,0 10)\"\n");
+  };
+  const std::string no_start = stations("no_start.gpkg", "1km", "");
+  const std::string one_number = stations("one_number.gpkg", "0", "5:100; 7");
+  const std::string outside = stations("outside.gpkg", "100", "105:200; 120:300");
   const std::string not_gis = folder / "notes.gpkg";
   write_file(not_gis, "x,y\n");
   struct Refusal {
@@ -266,6 +312,16 @@ TEST(GisAlignment, ALayerThatGivesNoAlignmentIsOneMessageAndStatus2) {
       {"an arc on no circle",
        {"--alignment", flat},
        flat + ":2: an arc whose three points are on no circle\n"},
+      {"a start station that is no number",
+       {"--alignment", no_start},
+       no_start + ":2: start_station: not a number: '1km'\n"},
+      {"an equation of one number",
+       {"--alignment", one_number},
+       one_number +
+           ":2: equations: '7' is not INTERNAL:AHEAD, two numbers (\"1050:2000; 1230:1300\")\n"},
+      {"an equation beyond the line's end",
+       {"--alignment", outside},
+       outside + ":2: equations: 120 is not inside the alignment (100 to 110.000000)\n"},
       {"a file GDAL cannot open",
        {"--alignment", not_gis},
        not_gis + ": GDAL cannot open it as a vector file\n"},

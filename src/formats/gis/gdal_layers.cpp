@@ -43,7 +43,7 @@ class GdalWriter final : public GisWriter {
   bool point(double x, double y, std::span<const GisValue> values, std::string_view base,
              std::string_view id) override;
   bool base(std::string_view name, std::string_view label, std::int64_t first_line,
-            std::span<const GisStep> path) override;
+            const GisStations& stations, std::span<const GisStep> path) override;
   bool perpendicular(double fx, double fy, double x, double y, std::string_view base) override;
   bool close() override;
   const std::string& error() const override { return error_; }
@@ -61,7 +61,8 @@ class GdalWriter final : public GisWriter {
   bool create_line_layers();
   bool create_bases();
   bool create_perpendiculars();
-  bool add_base(std::string_view name, std::int64_t line, std::unique_ptr<OGRGeometry> geometry);
+  bool add_base(std::string_view name, std::int64_t line, const GisStations& stations,
+                std::unique_ptr<OGRGeometry> geometry);
   bool add_perpendicular(std::string_view base, std::unique_ptr<OGRGeometry> geometry);
   bool add_label(double x, double y, std::string_view base, std::string_view id);
   bool next_transaction();
@@ -82,11 +83,13 @@ class GdalWriter final : public GisWriter {
   bool dxf_ = false;
   // KML writes its layers one after the other: the lines are held until the points are in.
   bool one_layer_at_a_time_ = false;
-  // A line held back: a base (its name and first line) or a perpendicular (its base).
+  // A line held back: a base (its name, first line and stations) or a perpendicular (its
+  // base).
   struct Held {
     bool base = false;
     std::string name;
     std::int64_t line = 0;
+    GisStations stations;
     std::unique_ptr<OGRGeometry> geometry;
   };
   std::vector<Held> held_;
@@ -188,7 +191,10 @@ bool GdalWriter::create_line_layers() {
 bool GdalWriter::create_bases() {
   bases_ = create_layer("bases", wkbUnknown);
   if (bases_ == nullptr) return fail("the bases layer could not be made");
-  const GisField base_fields[] = {{"name", GisFieldKind::text}, {"line", GisFieldKind::integer}};
+  const GisField base_fields[] = {{"name", GisFieldKind::text},
+                                  {"line", GisFieldKind::integer},
+                                  {"start_station", GisFieldKind::real},
+                                  {"equations", GisFieldKind::text}};
   return create_fields(*bases_, base_fields);
 }
 
@@ -260,20 +266,20 @@ bool GdalWriter::add_label(double x, double y, std::string_view base, std::strin
 }
 
 bool GdalWriter::base(std::string_view name, std::string_view label, std::int64_t first_line,
-                      std::span<const GisStep> path) {
+                      const GisStations& stations, std::span<const GisStep> path) {
   const ErrorCatch::Scope scope(errors_);
   if (path.empty() || (bases_ == nullptr && !one_layer_at_a_time_)) return true;
   const bool curves =
       !target_.lon_lat && !one_layer_at_a_time_ && bases_->TestCapability(OLCCurveGeometries) != 0;
   auto geometry = path_geometry(path, curves, request_.tolerance);
   if (one_layer_at_a_time_) {
-    held_.push_back({true, std::string(name), first_line, std::move(geometry)});
+    held_.push_back({true, std::string(name), first_line, stations, std::move(geometry)});
     return true;
   }
-  return add_base(dxf_ ? label : name, first_line, std::move(geometry));
+  return add_base(dxf_ ? label : name, first_line, stations, std::move(geometry));
 }
 
-bool GdalWriter::add_base(std::string_view name, std::int64_t line,
+bool GdalWriter::add_base(std::string_view name, std::int64_t line, const GisStations& stations,
                           std::unique_ptr<OGRGeometry> geometry) {
   OGRFeature feature(bases_->GetLayerDefn());
   if (dxf_) {
@@ -281,6 +287,10 @@ bool GdalWriter::add_base(std::string_view name, std::int64_t line,
   } else {
     set_text(feature, 0, name);
     feature.SetField(1, static_cast<GIntBig>(line));
+    if (stations.known) {
+      feature.SetField(2, stations.start);
+      if (!stations.equations.empty()) set_text(feature, 3, stations.equations);
+    }
   }
   return add(*bases_, feature, std::move(geometry));
 }
@@ -292,7 +302,7 @@ bool GdalWriter::perpendicular(double fx, double fy, double x, double y, std::st
   line->addPoint(fy, fx);
   line->addPoint(y, x);
   if (one_layer_at_a_time_) {
-    held_.push_back({false, std::string(base), 0, std::move(line)});
+    held_.push_back({false, std::string(base), 0, {}, std::move(line)});
     return true;
   }
   return add_perpendicular(base, std::move(line));
@@ -318,8 +328,9 @@ bool GdalWriter::write_held() {
     }
     for (Held& held : held_) {
       if (held.base != bases) continue;
-      const bool added = bases ? add_base(held.name, held.line, std::move(held.geometry))
-                               : add_perpendicular(held.name, std::move(held.geometry));
+      const bool added =
+          bases ? add_base(held.name, held.line, held.stations, std::move(held.geometry))
+                : add_perpendicular(held.name, std::move(held.geometry));
       if (!added) return false;
     }
   }

@@ -3,11 +3,14 @@
 #include <ogr_feature.h>
 #include <ogr_geometry.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "formats/gis/gdal_dataset.h"
 #include "formats/gis/gdal_errors.h"
+#include "numbers/result_format.h"
 
 namespace offset_survey::formats::gis {
 
@@ -125,13 +128,31 @@ std::optional<std::string> PathBuilder::add(const OGRGeometry& geometry) {
   }
 }
 
+// The fields a line takes from its feature, by their index in the layer (-1: not there).
+struct LineFields {
+  int name = -1;
+  int start_station = -1;
+  int equations = -1;
+};
+
+// A field's text; a real field's the text the book's number reader takes back to its double.
+std::string field_text(OGRFeature& feature, int field) {
+  if (field < 0 || !feature.IsFieldSetAndNotNull(field)) return {};
+  if (feature.GetFieldDefnRef(field)->GetType() == OFTReal) {
+    const double value = feature.GetFieldAsDouble(field);
+    if (std::isfinite(value)) return std::string(format_shortest(value).view());
+  }
+  return feature.GetFieldAsString(field);
+}
+
 // The feature's line, or why it has none.
-std::optional<std::string> feature_line(OGRFeature& feature, int name_field, GisLine& line) {
+std::optional<std::string> feature_line(OGRFeature& feature, const LineFields& fields,
+                                        GisLine& line) {
   const OGRGeometry* geometry = feature.GetGeometryRef();
   if (geometry == nullptr || geometry->IsEmpty() != 0) return "no geometry";
-  if (name_field >= 0 && feature.IsFieldSetAndNotNull(name_field)) {
-    line.name = feature.GetFieldAsString(name_field);
-  }
+  line.name = field_text(feature, fields.name);
+  line.start_station = field_text(feature, fields.start_station);
+  line.equations = field_text(feature, fields.equations);
   PathBuilder builder(line.path);
   if (auto fault = builder.add(*geometry)) return fault;
   if (line.path.size() < 2) return "a line of one vertex";
@@ -147,7 +168,10 @@ GisLines fail(std::int64_t line, std::string error) {
 
 GisLines layer_lines(OGRLayer& layer, ErrorCatch& errors) {
   GisLines lines;
-  const int name_field = layer.GetLayerDefn()->GetFieldIndex("name");
+  const OGRFeatureDefn& definition = *layer.GetLayerDefn();
+  const LineFields fields{definition.GetFieldIndex("name"),
+                          definition.GetFieldIndex("start_station"),
+                          definition.GetFieldIndex("equations")};
   layer.ResetReading();
   // A feature's line is its place in the layer after a header line, as a book's row is.
   std::int64_t line = 1;
@@ -155,7 +179,7 @@ GisLines layer_lines(OGRLayer& layer, ErrorCatch& errors) {
        feature.reset(layer.GetNextFeature())) {
     GisLine read;
     read.line = ++line;
-    if (auto fault = feature_line(*feature, name_field, read)) return fail(line, *fault);
+    if (auto fault = feature_line(*feature, fields, read)) return fail(line, *fault);
     lines.lines.push_back(std::move(read));
   }
   if (errors.failed()) return fail(0, errors.take(""));
