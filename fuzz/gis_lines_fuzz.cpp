@@ -2,8 +2,8 @@
 // whatever coordinates a file holds, so every double is fair, NaN and infinity included.
 // It never crashes or throws; a fault has a message and the line of one of the features
 // (0 for the layer as a whole); what it takes is one or more alignments, each a feature's,
-// with stations from 0, no equations, and the properties of every alignment
-// (alignment_checks.h).
+// with stations from 0 and no equations (no feature here has station fields), and the
+// properties of every alignment (alignment_checks.h).
 //
 // The bytes are records: a control byte, then the step's end and, for an arc, its point on
 // the way, each coordinate either a raw double (bit 4 of the control byte) or a 16-bit
@@ -66,7 +66,7 @@ formats::GisLines lines_of(Records& records) {
     if ((control & 1) != 0 || lines.lines.empty()) {
       step.arc = false;  // a path's first step is its start
       const auto line = static_cast<std::int64_t>(lines.lines.size()) + 2;
-      lines.lines.push_back({kNames[(control >> 2) & 3], line, {}});
+      lines.lines.push_back({kNames[(control >> 2) & 3], line, {}, {}, {}});
     }
     lines.lines.back().path.push_back(step);
   }

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -74,18 +75,21 @@ GisStep to(double x, double y) { return {x, y, false, 0, 0}; }
 GisStep arc_to(double x, double y, double mid_x, double mid_y) {
   return {x, y, true, mid_x, mid_y};
 }
+// A feature's line without stations.
+GisLine feature(const char* name, std::int64_t line, std::vector<GisStep> path) {
+  return {name, line, std::move(path), {}, {}};
+}
 
 TEST_F(GisAlignmentTest, EachFeatureIsAnAlignmentOfItsLength) {
   const double r = 100;
   const PlanPoint mid = on_circle(100, -100, r, kPi / 6);  // a third of the way round
   GisLines lines;
   lines.lines.push_back(
-      {"road",
-       2,
-       {to(0, 0), to(100, 0),
-        arc_to(200, -100, static_cast<double>(mid.x), static_cast<double>(mid.y))}});
+      feature("road", 2,
+              {to(0, 0), to(100, 0),
+               arc_to(200, -100, static_cast<double>(mid.x), static_cast<double>(mid.y))}));
   // A vertex repeated and a piece under 1 mm are left out.
-  lines.lines.push_back({"lane", 3, {to(0, 0), to(0, 0), to(0.0004, 0), to(50, 0)}});
+  lines.lines.push_back(feature("lane", 3, {to(0, 0), to(0, 0), to(0.0004, 0), to(50, 0)}));
   auto reading = read_gis_alignments(std::move(lines));
   ASSERT_TRUE(std::holds_alternative<AlignmentFile>(reading));
   const AlignmentFile& file = std::get<AlignmentFile>(reading);
@@ -106,25 +110,27 @@ TEST_F(GisAlignmentTest, FaultsAreAtTheirFeaturesLines) {
   std::vector<Case> cases;
   cases.push_back({"the module's own", {{}, 4, "a POINT, not a line"}, 4, "a POINT, not a line"});
   cases.push_back({"an arc on no circle",
-                   {{{"road", 2, {to(0, 0), arc_to(10, 0, 20, 0)}}}, 0, ""},
+                   {{feature("road", 2, {to(0, 0), arc_to(10, 0, 20, 0)})}, 0, ""},
                    2,
                    "an arc whose three points are on no circle"});
   cases.push_back(
       {"two of one name",
-       {{{"road", 2, {to(0, 0), to(10, 0)}}, {"road", 5, {to(0, 0), to(0, 10)}}}, 0, ""},
+       {{feature("road", 2, {to(0, 0), to(10, 0)}), feature("road", 5, {to(0, 0), to(0, 10)})},
+        0,
+        ""},
        5,
        "a second line named 'road', after line 2: each line needs a name of its own "
        "for --alignment-name to choose it by"});
   cases.push_back({"a vertex far beyond any projection",
-                   {{{"road", 2, {to(0, 0), to(1e300, 0), to(0, 0), to(1e300, 0)}}}, 0, ""},
+                   {{feature("road", 2, {to(0, 0), to(1e300, 0), to(0, 0), to(1e300, 0)})}, 0, ""},
                    2,
                    "a vertex that is no number or beyond 1e12"});
   cases.push_back({"an arc's point that is no number",
-                   {{{"road", 2, {to(0, 0), arc_to(10, 0, std::nan(""), 5)}}}, 0, ""},
+                   {{feature("road", 2, {to(0, 0), arc_to(10, 0, std::nan(""), 5)})}, 0, ""},
                    2,
                    "a vertex that is no number or beyond 1e12"});
   cases.push_back({"nothing of 1 mm",
-                   {{{"road", 2, {to(0, 0), to(0, 0.0005)}}}, 0, ""},
+                   {{feature("road", 2, {to(0, 0), to(0, 0.0005)})}, 0, ""},
                    0,
                    "no line of 1 mm or more in the layer"});
   for (Case& c : cases) {
