@@ -55,7 +55,7 @@ class GdalWriter final : public GisWriter {
     return false;
   }
   OGRLayer* create_layer(const char* name, OGRwkbGeometryType type);
-  bool create_fields(OGRLayer& layer, std::span<const GisField> fields);
+  bool create_fields(OGRLayer& layer, std::span<const GisField> fields, std::vector<int>& at);
   bool add(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGeometry> geometry);
   bool one_layer() const;
   bool create_line_layers();
@@ -79,6 +79,10 @@ class GdalWriter final : public GisWriter {
   OGRLayer* points_ = nullptr;
   OGRLayer* bases_ = nullptr;
   OGRLayer* perpendiculars_ = nullptr;
+  // Where each layer's fields are, in the order they were asked for.
+  std::vector<int> point_fields_;
+  std::vector<int> base_fields_;
+  std::vector<int> perpendicular_fields_;
   bool dxf_ = false;
   // KML writes its layers one after the other: the lines are held until the points are in.
   bool one_layer_at_a_time_ = false;
@@ -143,13 +147,19 @@ OGRLayer* GdalWriter::create_layer(const char* name, OGRwkbGeometryType type) {
   return layer;
 }
 
-bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields) {
+// Each field's place in the layer goes into `at`: a driver may have fields of its own before
+// them (KML's Name and Description), and may change a name (a Shapefile cuts it to ten
+// letters), so neither the order nor the name finds them again.
+bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields,
+                               std::vector<int>& at) {
+  at.clear();
   for (const GisField& field : fields) {
     const OGRFieldType type = field.kind == GisFieldKind::real      ? OFTReal
                               : field.kind == GisFieldKind::integer ? OFTInteger64
                                                                     : OFTString;
     OGRFieldDefn definition(std::string(field.name).c_str(), type);
     if (layer.CreateField(&definition) != OGRERR_NONE) return fail("a field could not be made");
+    at.push_back(layer.GetLayerDefn()->GetFieldCount() - 1);
   }
   return true;
 }
@@ -158,7 +168,7 @@ bool GdalWriter::begin_points(std::span<const GisField> fields) {
   const ErrorCatch::Scope scope(errors_);
   points_ = create_layer("points", dxf_ ? wkbUnknown : wkbPoint);
   if (points_ == nullptr) return fail("the points layer could not be made");
-  if (!dxf_ && !create_fields(*points_, fields)) return false;
+  if (!dxf_ && !create_fields(*points_, fields, point_fields_)) return false;
   if (dxf_) {
     bases_ = perpendiculars_ = points_;
   } else if (one_layer()) {
@@ -173,12 +183,13 @@ bool GdalWriter::begin_points(std::span<const GisField> fields) {
   return next_transaction();
 }
 
-// A format of one layer: one that says so, and those that would make each layer a file of
-// its own beside the one asked for.
+// A format of one layer: one that says so, those that would make each layer a file of its
+// own beside the one asked for, and a sequence of GeoJSON, which would mix the lines into
+// the points' one layer.
 bool GdalWriter::one_layer() const {
   const std::string_view driver = driver_.GetDescription();
   return driver == "ESRI Shapefile" || driver == "MapInfo File" || driver == "CSV" ||
-         dataset_->TestCapability(ODsCCreateLayer) == 0;
+         driver == "GeoJSONSeq" || dataset_->TestCapability(ODsCCreateLayer) == 0;
 }
 
 bool GdalWriter::create_line_layers() {
@@ -189,14 +200,14 @@ bool GdalWriter::create_bases() {
   bases_ = create_layer("bases", wkbUnknown);
   if (bases_ == nullptr) return fail("the bases layer could not be made");
   const GisField base_fields[] = {{"name", GisFieldKind::text}, {"line", GisFieldKind::integer}};
-  return create_fields(*bases_, base_fields);
+  return create_fields(*bases_, base_fields, base_fields_);
 }
 
 bool GdalWriter::create_perpendiculars() {
   perpendiculars_ = create_layer("perpendiculars", wkbLineString);
   if (perpendiculars_ == nullptr) return fail("the perpendiculars layer could not be made");
   const GisField base_field[] = {{"base", GisFieldKind::text}};
-  return create_fields(*perpendiculars_, base_field);
+  return create_fields(*perpendiculars_, base_field, perpendicular_fields_);
 }
 
 // A dataset that has no transactions (a Shapefile, GeoJSON) is written as it goes.
@@ -237,8 +248,8 @@ bool GdalWriter::point(double x, double y, std::span<const GisValue> values, std
   if (dxf_) {
     set_layer(feature, base);
   } else {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const int field = static_cast<int>(i);
+    for (std::size_t i = 0; i < values.size() && i < point_fields_.size(); ++i) {
+      const int field = point_fields_[i];
       switch (feature.GetFieldDefnRef(field)->GetType()) {
         case OFTReal: feature.SetField(field, values[i].number); break;
         case OFTInteger64: feature.SetField(field, static_cast<GIntBig>(values[i].number)); break;
@@ -279,8 +290,8 @@ bool GdalWriter::add_base(std::string_view name, std::int64_t line,
   if (dxf_) {
     set_layer(feature, name);
   } else {
-    set_text(feature, 0, name);
-    feature.SetField(1, static_cast<GIntBig>(line));
+    set_text(feature, base_fields_[0], name);
+    feature.SetField(base_fields_[1], static_cast<GIntBig>(line));
   }
   return add(*bases_, feature, std::move(geometry));
 }
@@ -303,7 +314,7 @@ bool GdalWriter::add_perpendicular(std::string_view base, std::unique_ptr<OGRGeo
   if (dxf_) {
     set_layer(feature, base);
   } else {
-    set_text(feature, 0, base);
+    set_text(feature, perpendicular_fields_[0], base);
   }
   return add(*perpendiculars_, feature, std::move(geometry));
 }

@@ -1,0 +1,92 @@
+// The fields of a GIS file's layers, read back by GDAL's own tools: each of the book's
+// columns under its own name with its own value, whatever the format.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "batch/book_runs.h"
+#include "batch/csv_text.h"
+#include "batch/gis_tools.h"
+#include "batch/sketch_tools.h"
+
+namespace offset_survey::testing::gis_fields_test {
+namespace {
+
+constexpr const char* kBase = "--base=5000000,500000,5000100,500000";
+// A description column, as in the README's book: KML has a field of that name of its own.
+constexpr const char* kBook =
+    "point,description,chainage,offset,side\n"
+    "P1,\"fence, west\",10,5,left\n"
+    "P2,hydrant,20.5,3.25,right\n";
+
+// The place of each of `names` in `header`, by its exact name cut to `longest` letters, or
+// -1.
+std::vector<int> places(const std::vector<std::string>& header,
+                        const std::vector<std::string>& names, std::size_t longest) {
+  std::vector<int> found;
+  for (const std::string& name : names) {
+    int at = -1;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+      if (header[i] == name.substr(0, longest)) at = static_cast<int>(i);
+    }
+    found.push_back(at);
+  }
+  return found;
+}
+
+struct Format {
+  const char* file;
+  const char* layer;
+  std::size_t longest_name = std::string::npos;
+};
+
+TEST(GisFields, EveryColumnReadsBackUnderItsOwnNameInEveryFormat) {
+  REQUIRE_GDAL_TOOLS();
+  const ProgramRun csv = run_batch({kBase}, kBook);
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto expected = csv_rows(csv.out);
+  ASSERT_EQ(expected.size(), 3U);
+  // A drawing has no fields: DXF is not among them. A Shapefile's names are ten letters at
+  // most.
+  const std::vector<Format> formats = {{"plan.gpkg", "points"}, {"plan.geojson", "points"},
+                                       {"plan.kml", "points"},  {"plan.shp", "plan", 10},
+                                       {"plan.fgb", "points"},  {"plan.geojsonl", "plan"}};
+  TempFolder folder;
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.file);
+    const std::string plan = folder / format.file;
+    std::vector<std::string> arguments{kBase, "--output", plan, "--crs", "EPSG:25832"};
+    if (std::string(format.file).ends_with(".geojsonl")) {
+      arguments.insert(arguments.end(), {"--format", "GeoJSONSeq"});
+    }
+    const ProgramRun run = run_batch(arguments, kBook);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto layer = layer_rows(plan, format.layer);
+    ASSERT_EQ(layer.size(), expected.size());
+    const std::vector<int> at = places(layer[0], expected[0], format.longest_name);
+    for (std::size_t f = 0; f < at.size(); ++f) {
+      SCOPED_TRACE(expected[0][f]);
+      ASSERT_GE(at[f], 0) << "no field of that name";
+    }
+    // A FlatGeobuf's features come in the order of its spatial index: each is found by its
+    // point id.
+    for (std::size_t r = 1; r < expected.size(); ++r) {
+      SCOPED_TRACE(expected[r][0]);
+      std::size_t found = 1;
+      while (found < layer.size() &&
+             layer[found][static_cast<std::size_t>(at[0])] != expected[r][0]) {
+        ++found;
+      }
+      ASSERT_LT(found, layer.size());
+      for (std::size_t f = 0; f < at.size(); ++f) {
+        SCOPED_TRACE(expected[0][f]);
+        expect_same_field(expected[r][f], layer[found][static_cast<std::size_t>(at[f])]);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace offset_survey::testing::gis_fields_test
