@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/gis/gdal_checked_files.h"
 #include "formats/gis/gdal_dataset.h"
 #include "formats/gis/gdal_errors.h"
 #include "formats/gis/gdal_paths.h"
@@ -50,8 +51,10 @@ class GdalWriter final : public GisWriter {
   const std::vector<std::string>& warnings() const override { return errors_.warnings(); }
 
  private:
+  // A write that failed is the cause of whatever GDAL made of it.
   bool fail(const char* otherwise) {
     error_ = errors_.take(otherwise);
+    if (checked_failure() != 0) error_ = write_failure_text(checked_failure());
     return false;
   }
   OGRLayer* create_layer(const char* name, OGRwkbGeometryType type);
@@ -72,6 +75,7 @@ class GdalWriter final : public GisWriter {
   ErrorCatch errors_;
   GDALDriver& driver_;
   GisRequest request_;
+  std::string path_;  // the file as GDAL writes it
   Target target_;
   OGRSpatialReference lon_lat_;
   std::unique_ptr<OGRCoordinateTransformation> to_lon_lat_;
@@ -118,7 +122,9 @@ bool GdalWriter::opened(std::string& error) {
       return false;
     }
   }
-  dataset_.reset(driver_.Create(request_.path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+  path_ = checked_path(request_.path);
+  if (path_.empty()) path_ = request_.path;
+  dataset_.reset(driver_.Create(path_.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!dataset_) {
     error = errors_.take("GDAL could not create the file");
     return false;
@@ -136,6 +142,11 @@ OGRLayer* GdalWriter::create_layer(const char* name, OGRwkbGeometryType type) {
   }
   // UTF-8 field values kept as they are, with a .cpg saying so, not recoded to Latin-1.
   if (driver == "ESRI Shapefile") options = CSLSetNameValue(options, "ENCODING", "UTF-8");
+  // The features before their index in a file beside the output, not in /tmp: its writes
+  // are checked, and it goes with the rest should the run be ended.
+  if (driver == "FlatGeobuf") {
+    options = CSLSetNameValue(options, "TEMPORARY_DIR", CPLGetPath(path_.c_str()));
+  }
   OGRSpatialReference* crs = nullptr;
   if (target_.lon_lat) {
     crs = &lon_lat_;
@@ -348,7 +359,7 @@ bool GdalWriter::close() {
   // Closing writes what GDAL still holds (a GeoPackage's spatial index, a Shapefile's
   // header): a failure there is a failure of the file.
   dataset_.reset();
-  if (errors_.failed()) return fail("the file could not be finished");
+  if (errors_.failed() || checked_failure() != 0) return fail("the file could not be finished");
   return true;
 }
 
