@@ -62,5 +62,23 @@ TEST(GisFailures, AFileThatOutgrowsTheDiskIsRefusedAndTheOldOneKept) {
   }
 }
 
+TEST(GisFailures, ADriverThatWritesNoFileIsRefusedBeforeTheBookIsRead) {
+  REQUIRE_GDAL_TOOLS();
+  for (const char* driver : {"Memory", "PostgreSQL"}) {
+    SCOPED_TRACE(driver);
+    TempFolder folder;
+    const std::string plan = folder / "plan.out";
+    write_file(plan, "old");
+    const ProgramRun run = run_batch({kBase, "--output", plan, "--format", driver}, book_of(2));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "offset-survey-batch: --output: '" + plan + "': GDAL's " + driver +
+                           " driver writes no file: its results would be lost; name a driver of "
+                           "a file format\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(read_file(plan), "old");
+    EXPECT_EQ(entries(folder), 1U);
+  }
+}
+
 }  // namespace
 }  // namespace offset_survey::testing::gis_failures_test

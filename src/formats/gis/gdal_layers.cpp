@@ -122,7 +122,8 @@ bool GdalWriter::opened(std::string& error) {
       return false;
     }
   }
-  path_ = checked_path(request_.path);
+  // Only a driver that writes through GDAL's file layer can take the checked path.
+  if (driver_.GetMetadataItem(GDAL_DCAP_VIRTUALIO) != nullptr) path_ = checked_path(request_.path);
   if (path_.empty()) path_ = request_.path;
   dataset_.reset(driver_.Create(path_.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!dataset_) {

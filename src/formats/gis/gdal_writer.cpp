@@ -29,6 +29,17 @@ bool lon_lat_driver(std::string_view driver) {
   return driver == "GeoJSON" || driver == "GeoJSONSeq" || driver == "KML" || driver == "LIBKML";
 }
 
+// A driver whose datasets live in memory (Memory, MEM) or in a database or a web service
+// it connects to (PG:, MYSQL:, ES:, ...): a run through it would end with nothing in
+// --output's place.
+bool writes_no_file(GDALDriver& driver) {
+  const std::string_view name = driver.GetDescription();
+  if (name == "Memory" || name == "MEM") return true;
+  return driver.GetMetadataItem(GDAL_DMD_CONNECTION_PREFIX) != nullptr &&
+         driver.GetMetadataItem(GDAL_DMD_EXTENSION) == nullptr &&
+         driver.GetMetadataItem(GDAL_DMD_EXTENSIONS) == nullptr;
+}
+
 // A driver that writes vector files.
 GDALDriver* vector_driver(const std::string& name, std::string& error) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name.c_str());
@@ -38,6 +49,11 @@ GDALDriver* vector_driver(const std::string& name, std::string& error) {
   }
   if (driver->GetMetadataItem(GDAL_DCAP_CREATE) == nullptr) {
     error = "GDAL's " + name + " driver cannot write files";
+    return nullptr;
+  }
+  if (writes_no_file(*driver)) {
+    error = "GDAL's " + name +
+            " driver writes no file: its results would be lost; name a driver of a file format";
     return nullptr;
   }
   return driver;
