@@ -57,6 +57,9 @@ std::optional<int> ResultOutput::open_gis(double tolerance) {
   if (module == nullptr) return cannot_run("--output: " + error);
   gis_files_.emplace(options_.output);
   if (gis_files_->error() != 0) return cannot_write(gis_files_->error());
+  if (options_.format == "ESRI Shapefile") {
+    gis_files_->remove_stale({".qix", ".sbn", ".sbx", ".QIX", ".SBN", ".SBX"});
+  }
   const formats::GisRequest request{gis_files_->file(), options_.format, options_.crs,
                                     options_.perpendiculars, tolerance};
   writer_ = module->open(request, error);

@@ -78,8 +78,10 @@ class GisWriter {
   // that first used it, and its path. Ignored where the format holds one layer.
   virtual bool base(std::string_view name, std::string_view label, std::int64_t first_line,
                     std::span<const GisStep> path) = 0;
-  // A point's perpendicular from its foot (fx, fy) to it; only when asked for.
-  virtual bool perpendicular(double fx, double fy, double x, double y, std::string_view base) = 0;
+  // A point's perpendicular from its foot (fx, fy) to it, with the name of its base and the
+  // point's id (empty: none); only when asked for.
+  virtual bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
+                             std::string_view id) = 0;
   // Finishes and closes the file.
   virtual bool close() = 0;
 
@@ -156,8 +158,8 @@ class GisModule {
 }  // namespace offset_survey::formats
 
 // The module's one entry point, by its name in the module's symbols.
-#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_3
-inline constexpr const char* kGisEntryName = "offset_survey_gis_module_3";
+#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_4
+inline constexpr const char* kGisEntryName = "offset_survey_gis_module_4";
 extern "C" offset_survey::formats::GisModule* OFFSET_SURVEY_GIS_ENTRY();
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_WRITER_H

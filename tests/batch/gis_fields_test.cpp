@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,74 @@ TEST(GisFields, EveryColumnReadsBackUnderItsOwnNameInEveryFormat) {
       }
     }
   }
+}
+
+// The book's own numbers are numbers in the layer: they sort as numbers (9 before 10), and a
+// base column a row leaves empty is null. Each perpendicular carries its point's id.
+TEST(GisFields, TheBooksNumbersAreRealFieldsAndThePerpendicularsCarryThePointId) {
+  REQUIRE_GDAL_TOOLS();
+  TempFolder folder;
+  const std::string plan = folder / "plan.gpkg";
+  const ProgramRun run = run_batch({kBase, "--output", plan, "--perpendiculars"},
+                                   "point,chainage,offset,side,xa,ya,xb,yb\n"
+                                   "P10,10,5,left,,,,\n"
+                                   "P9,9,3.25,right,5000000,500000,5000100,500000\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string points = ogrinfo({"-q", plan, "points"});
+  for (const char* field : {"chainage (Real) = 10", "offset (Real) = 3.25", "xa (Real) = (null)",
+                            "yb (Real) = 500000"}) {
+    EXPECT_NE(points.find(field), std::string::npos) << field << "\n" << points;
+  }
+  const ProgramRun by_chainage = run_tool(
+      find_tool("ogr2ogr"),
+      {"-f", "CSV", "/vsistdout/", plan, "-sql", "SELECT point FROM points ORDER BY chainage"});
+  const auto order = csv_rows(by_chainage.out);
+  ASSERT_EQ(order.size(), 3U) << by_chainage.out << by_chainage.err;
+  EXPECT_EQ(order[1][0], "P9");
+  EXPECT_EQ(order[2][0], "P10");
+  const std::string feet = ogrinfo({"-q", plan, "perpendiculars"});
+  EXPECT_NE(feet.find("point (String) = P10"), std::string::npos) << feet;
+  EXPECT_NE(feet.find("point (String) = P9"), std::string::npos) << feet;
+}
+
+struct BadNames {
+  const char* header;
+  std::string why;
+};
+
+TEST(GisFields, ColumnsAGeoPackageCannotHoldAreRefusedByName) {
+  REQUIRE_GDAL_TOOLS();
+  TempFolder folder;
+  const std::string plan = folder / "plan.gpkg";
+  const std::vector<BadNames> cases = {
+      {"fid,chainage,offset,side",
+       "the column 'fid' has the name of the column GPKG keeps its feature ids in: rename it"},
+      {"point,Geom,chainage,offset,side",
+       "the column 'Geom' has the name of the column GPKG keeps the points in: rename it"},
+      {"Note,chainage,offset,side,note",
+       "the columns 'Note' and 'note' differ only in case, which GPKG takes for one name: "
+       "rename one"},
+  };
+  for (const BadNames& bad : cases) {
+    SCOPED_TRACE(bad.header);
+    const ProgramRun run = run_batch({kBase, "--output", plan}, std::string(bad.header) + "\n");
+    EXPECT_EQ(run.err, "offset-survey-batch: --output: '" + plan + "': " + bad.why + "\n");
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+// A spatial index left from an older Shapefile would index features that are gone.
+TEST(GisFields, AShapefilesOldSpatialIndexGoesWithTheOldSet) {
+  REQUIRE_GDAL_TOOLS();
+  TempFolder folder;
+  const std::string plan = folder / "plan.shp";
+  for (const char* index : {"plan.qix", "plan.sbn", "plan.sbx"}) write_file(folder / index, "old");
+  const ProgramRun run = run_batch({kBase, "--output", plan}, kBook);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* index : {"plan.qix", "plan.sbn", "plan.sbx"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder / index)) << index;
+  }
+  EXPECT_TRUE(std::filesystem::exists(plan));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "formats/gis/gdal_checked_files.h"
 #include "formats/gis/gdal_dataset.h"
 #include "formats/gis/gdal_errors.h"
+#include "formats/gis/gdal_fields.h"
 #include "formats/gis/gdal_paths.h"
 
 namespace offset_survey::formats::gis {
@@ -45,7 +46,8 @@ class GdalWriter final : public GisWriter {
              std::string_view id) override;
   bool base(std::string_view name, std::string_view label, std::int64_t first_line,
             std::span<const GisStep> path) override;
-  bool perpendicular(double fx, double fy, double x, double y, std::string_view base) override;
+  bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
+                     std::string_view id) override;
   bool close() override;
   const std::string& error() const override { return error_; }
   const std::vector<std::string>& warnings() const override { return errors_.warnings(); }
@@ -65,7 +67,8 @@ class GdalWriter final : public GisWriter {
   bool create_bases();
   bool create_perpendiculars();
   bool add_base(std::string_view name, std::int64_t line, std::unique_ptr<OGRGeometry> geometry);
-  bool add_perpendicular(std::string_view base, std::unique_ptr<OGRGeometry> geometry);
+  bool add_perpendicular(std::string_view base, std::string_view id,
+                         std::unique_ptr<OGRGeometry> geometry);
   bool add_label(double x, double y, std::string_view base, std::string_view id);
   bool next_transaction();
   bool write_held();
@@ -96,6 +99,7 @@ class GdalWriter final : public GisWriter {
     std::string name;
     std::int64_t line = 0;
     std::unique_ptr<OGRGeometry> geometry;
+    std::string id;  // a perpendicular's point
   };
   std::vector<Held> held_;
   bool in_transaction_ = false;
@@ -134,20 +138,7 @@ bool GdalWriter::opened(std::string& error) {
 }
 
 OGRLayer* GdalWriter::create_layer(const char* name, OGRwkbGeometryType type) {
-  const std::string driver = driver_.GetDescription();
-  char** options = nullptr;
-  if (driver == "GeoJSON") {
-    // RFC 7946, and nine decimals of a degree: a tenth of a millimetre on the ground.
-    options = CSLSetNameValue(options, "RFC7946", "YES");
-    options = CSLSetNameValue(options, "COORDINATE_PRECISION", "9");
-  }
-  // UTF-8 field values kept as they are, with a .cpg saying so, not recoded to Latin-1.
-  if (driver == "ESRI Shapefile") options = CSLSetNameValue(options, "ENCODING", "UTF-8");
-  // The features before their index in a file beside the output, not in /tmp: its writes
-  // are checked, and it goes with the rest should the run be ended.
-  if (driver == "FlatGeobuf") {
-    options = CSLSetNameValue(options, "TEMPORARY_DIR", CPLGetPath(path_.c_str()));
-  }
+  char** options = layer_options(driver_.GetDescription(), path_);
   OGRSpatialReference* crs = nullptr;
   if (target_.lon_lat) {
     crs = &lon_lat_;
@@ -166,10 +157,7 @@ bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields
                                std::vector<int>& at) {
   at.clear();
   for (const GisField& field : fields) {
-    const OGRFieldType type = field.kind == GisFieldKind::real      ? OFTReal
-                              : field.kind == GisFieldKind::integer ? OFTInteger64
-                                                                    : OFTString;
-    OGRFieldDefn definition(std::string(field.name).c_str(), type);
+    OGRFieldDefn definition(std::string(field.name).c_str(), field_type(field.kind));
     if (layer.CreateField(&definition) != OGRERR_NONE) return fail("a field could not be made");
     at.push_back(layer.GetLayerDefn()->GetFieldCount() - 1);
   }
@@ -180,6 +168,7 @@ bool GdalWriter::begin_points(std::span<const GisField> fields) {
   const ErrorCatch::Scope scope(errors_);
   points_ = create_layer("points", dxf_ ? wkbUnknown : wkbPoint);
   if (points_ == nullptr) return fail("the points layer could not be made");
+  if (!dxf_ && !names_fit(*points_, driver_.GetDescription(), fields, error_)) return false;
   if (!dxf_ && !create_fields(*points_, fields, point_fields_)) return false;
   if (dxf_) {
     bases_ = perpendiculars_ = points_;
@@ -218,8 +207,8 @@ bool GdalWriter::create_bases() {
 bool GdalWriter::create_perpendiculars() {
   perpendiculars_ = create_layer("perpendiculars", wkbLineString);
   if (perpendiculars_ == nullptr) return fail("the perpendiculars layer could not be made");
-  const GisField base_field[] = {{"base", GisFieldKind::text}};
-  return create_fields(*perpendiculars_, base_field, perpendicular_fields_);
+  const GisField fields[] = {{"base", GisFieldKind::text}, {"point", GisFieldKind::text}};
+  return create_fields(*perpendiculars_, fields, perpendicular_fields_);
 }
 
 // A dataset that has no transactions (a Shapefile, GeoJSON) is written as it goes.
@@ -261,12 +250,7 @@ bool GdalWriter::point(double x, double y, std::span<const GisValue> values, std
     set_layer(feature, base);
   } else {
     for (std::size_t i = 0; i < values.size() && i < point_fields_.size(); ++i) {
-      const int field = point_fields_[i];
-      switch (feature.GetFieldDefnRef(field)->GetType()) {
-        case OFTReal: feature.SetField(field, values[i].number); break;
-        case OFTInteger64: feature.SetField(field, static_cast<GIntBig>(values[i].number)); break;
-        default: set_text(feature, field, values[i].text);
-      }
+      set_value(feature, point_fields_[i], values[i], scratch_);
     }
   }
   if (!add(*points_, feature, std::make_unique<OGRPoint>(y, x))) return false;
@@ -290,7 +274,7 @@ bool GdalWriter::base(std::string_view name, std::string_view label, std::int64_
       !target_.lon_lat && !one_layer_at_a_time_ && bases_->TestCapability(OLCCurveGeometries) != 0;
   auto geometry = path_geometry(path, curves, request_.tolerance);
   if (one_layer_at_a_time_) {
-    held_.push_back({true, std::string(name), first_line, std::move(geometry)});
+    held_.push_back({true, std::string(name), first_line, std::move(geometry), {}});
     return true;
   }
   return add_base(dxf_ ? label : name, first_line, std::move(geometry));
@@ -308,25 +292,28 @@ bool GdalWriter::add_base(std::string_view name, std::int64_t line,
   return add(*bases_, feature, std::move(geometry));
 }
 
-bool GdalWriter::perpendicular(double fx, double fy, double x, double y, std::string_view base) {
+bool GdalWriter::perpendicular(double fx, double fy, double x, double y, std::string_view base,
+                               std::string_view id) {
   const ErrorCatch::Scope scope(errors_);
   if (!request_.perpendiculars) return true;
   auto line = std::make_unique<OGRLineString>();
   line->addPoint(fy, fx);
   line->addPoint(y, x);
   if (one_layer_at_a_time_) {
-    held_.push_back({false, std::string(base), 0, std::move(line)});
+    held_.push_back({false, std::string(base), 0, std::move(line), std::string(id)});
     return true;
   }
-  return add_perpendicular(base, std::move(line));
+  return add_perpendicular(base, id, std::move(line));
 }
 
-bool GdalWriter::add_perpendicular(std::string_view base, std::unique_ptr<OGRGeometry> geometry) {
+bool GdalWriter::add_perpendicular(std::string_view base, std::string_view id,
+                                   std::unique_ptr<OGRGeometry> geometry) {
   OGRFeature feature(perpendiculars_->GetLayerDefn());
   if (dxf_) {
     set_layer(feature, base);
   } else {
     set_text(feature, perpendicular_fields_[0], base);
+    if (!id.empty()) set_text(feature, perpendicular_fields_[1], id);
   }
   return add(*perpendiculars_, feature, std::move(geometry));
 }
@@ -342,7 +329,7 @@ bool GdalWriter::write_held() {
     for (Held& held : held_) {
       if (held.base != bases) continue;
       const bool added = bases ? add_base(held.name, held.line, std::move(held.geometry))
-                               : add_perpendicular(held.name, std::move(held.geometry));
+                               : add_perpendicular(held.name, held.id, std::move(held.geometry));
       if (!added) return false;
     }
   }
