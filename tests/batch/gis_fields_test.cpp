@@ -157,5 +157,33 @@ TEST(GisFields, AShapefilesOldSpatialIndexGoesWithTheOldSet) {
   EXPECT_TRUE(std::filesystem::exists(plan));
 }
 
+// Without --crs the coordinates are of a plane in no known system: no format says degrees, a
+// GeoPackage says "Undefined Cartesian" (srs_id -1), and the file reads back as a book.
+TEST(GisFields, APlaneOfNoKnownSystemIsNeverLabelledAsDegrees) {
+  REQUIRE_GDAL_TOOLS();
+  TempFolder folder;
+  for (const char* name : {"plan.gpkg", "plan.fgb", "plan.shp", "plan.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::string plan = folder / name;
+    ASSERT_EQ(run_batch({kBase, "--output", plan}, kBook).status, 0);
+    const std::string info = ogrinfo({"-so", "-al", plan});
+    EXPECT_EQ(info.find("GEOGCRS"), std::string::npos) << info;
+    EXPECT_EQ(info.find("degree"), std::string::npos) << info;
+  }
+  const std::string plan = folder / "plan.gpkg";
+  const ProgramRun srs =
+      run_tool(find_tool("ogr2ogr"),
+               {"-f", "CSV", "/vsistdout/", plan, "-sql",
+                "SELECT table_name, srs_id FROM gpkg_geometry_columns ORDER BY table_name"});
+  EXPECT_EQ(csv_rows(srs.out), (std::vector<std::vector<std::string>>{
+                                   {"table_name", "srs_id"}, {"bases", "-1"}, {"points", "-1"}}))
+      << srs.err;
+  const ProgramRun back =
+      run_batch({kBase, "--inverse", plan, "--layer", "points", "--columns", "point,x,y"}, "");
+  EXPECT_EQ(back.err, "");
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.out, "point,x,y\nP1,5000010,499995\nP2,5000020.5,500003.25\n");
+}
+
 }  // namespace
 }  // namespace offset_survey::testing::gis_fields_test

@@ -56,6 +56,7 @@ bool crs_fits(OGRLayer& layer, const std::string& crs_text, std::string& error) 
     error = name + ": its coordinate reference system cannot be read: " + errors.take("");
     return false;
   }
+  if (own != nullptr && undefined_plane(*own)) own = nullptr;
   if (own != nullptr && own->IsGeographic() != 0) {
     error = name + " is in " + own->GetName() +
             ", longitude and latitude; a field book's coordinates are projected: reproject "

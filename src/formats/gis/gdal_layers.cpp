@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/gis/gdal_checked_files.h"
+#include "formats/gis/gdal_crs.h"
 #include "formats/gis/gdal_dataset.h"
 #include "formats/gis/gdal_errors.h"
 #include "formats/gis/gdal_fields.h"
@@ -81,6 +82,7 @@ class GdalWriter final : public GisWriter {
   std::string path_;  // the file as GDAL writes it
   Target target_;
   OGRSpatialReference lon_lat_;
+  OGRSpatialReference unknown_plane_{kUndefinedCartesian};
   std::unique_ptr<OGRCoordinateTransformation> to_lon_lat_;
   Dataset dataset_;
   OGRLayer* points_ = nullptr;
@@ -144,6 +146,10 @@ OGRLayer* GdalWriter::create_layer(const char* name, OGRwkbGeometryType type) {
     crs = &lon_lat_;
   } else if (!target_.book_crs.IsEmpty()) {
     crs = &target_.book_crs;
+  } else if (driver_.GetDescription() == std::string_view("GPKG")) {
+    // A GeoPackage's layer without a system is one of undefined geographic coordinates
+    // (srs_id 0), degrees, unless it is said to be of undefined Cartesian ones (-1).
+    crs = &unknown_plane_;
   }
   OGRLayer* layer = dataset_->CreateLayer(dxf_ ? "entities" : name, crs, type, options);
   CSLDestroy(options);
