@@ -14,6 +14,7 @@
 #include <string>
 
 #include "formats/gis/gdal_crs.h"
+#include "formats/gis/gdal_guarded.h"
 #include "formats/gis/gdal_layers.h"
 #include "formats/gis/gdal_lines.h"
 #include "formats/gis/gdal_source.h"
@@ -69,7 +70,7 @@ class Module final : public GisModule {
 std::unique_ptr<GisReader> Module::read(const GisSource& source, std::string& error) {
   try {
     GDALAllRegister();
-    return open_source(source, error);
+    return guarded(open_source(source, error));
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   } catch (const std::exception& failure) {
@@ -103,7 +104,7 @@ std::unique_ptr<GisWriter> Module::open(const GisRequest& request, std::string& 
               "system with --crs, to reproject its points from";
       return nullptr;
     }
-    return open_layers(*driver, request, std::move(target), error);
+    return guarded(open_layers(*driver, request, std::move(target), error));
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   } catch (const std::exception& failure) {
