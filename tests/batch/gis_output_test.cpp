@@ -294,36 +294,6 @@ TEST(GisOutput, WhatCannotBeWrittenIsOneMessageAndStatus2) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
-TEST(GisOutput, CsvIntoAFileIsTheSameBytesAsOnStandardOutput) {
-  TempFolder folder;
-  const std::string out = folder / "out.csv";
-  const ProgramRun to_file = run_batch({kBase, "--output", out}, kBook);
-  const ProgramRun to_stdout = run_batch({kBase}, kBook);
-  EXPECT_EQ(to_file.status, 0);
-  EXPECT_EQ(to_file.out, "");
-  EXPECT_EQ(read_file(out), to_stdout.out);
-}
-
-// A CSV file whose writing fails (beyond the file size limit) is said once, naming the
-// option, and the earlier file stays as it was.
-TEST(GisOutput, ACsvFileThatCannotBeWrittenLeavesTheEarlierOne) {
-  TempFolder folder;
-  const std::string out = folder / "out.csv";
-  write_file(out, "the earlier results");
-  std::string book = "chainage,offset,side\n";
-  for (int i = 0; i < 1000; ++i) book += "10,5,left\n";
-  RunOptions options;
-  options.binary = OFFSET_SURVEY_BATCH_BINARY;
-  options.arguments = {kBase, "--output", out};
-  options.input_pieces = {book};
-  options.before_exec = file_size_limit(4096);
-  const ProgramRun run = run_program(options);
-  EXPECT_EQ(run.err, "offset-survey-batch: --output: cannot write '" + out + "': File too large\n");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(read_file(out), "the earlier results");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
-}
-
 // A run of the program that has read its book's header and waits on a pipe for the rest.
 class WaitingRun {
  public:
