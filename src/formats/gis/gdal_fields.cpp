@@ -35,6 +35,21 @@ OGRFieldType field_type(GisFieldKind kind) {
   return OFTString;
 }
 
+namespace {
+
+std::string own_column(const std::string& name, const std::string& driver, const char* holds) {
+  return "the column '" + name + "' has the name of the column " + driver + " keeps " + holds +
+         " in: rename it";
+}
+
+std::string same_but_case(const std::string& first, const std::string& second,
+                          const std::string& driver) {
+  return "the columns '" + first + "' and '" + second + "' differ only in case, which " + driver +
+         " takes for one name: rename one";
+}
+
+}  // namespace
+
 bool names_fit(OGRLayer& layer, const std::string& driver, std::span<const GisField> fields,
                std::string& error) {
   const std::pair<const char*, const char*> own[] = {{layer.GetFIDColumn(), "its feature ids"},
@@ -43,16 +58,14 @@ bool names_fit(OGRLayer& layer, const std::string& driver, std::span<const GisFi
     const std::string name(fields[i].name);
     for (const auto& [column, holds] : own) {
       if (column != nullptr && *column != 0 && EQUAL(name.c_str(), column)) {
-        error = "the column '" + name + "' has the name of the column " + driver + " keeps " +
-                holds + " in: rename it";
+        error = own_column(name, driver, holds);
         return false;
       }
     }
     for (std::size_t j = 0; j < i; ++j) {
       const std::string earlier(fields[j].name);
       if (EQUAL(name.c_str(), earlier.c_str())) {
-        error = "the columns '" + earlier + "' and '" + name + "' differ only in case, which " +
-                driver + " takes for one name: rename one";
+        error = same_but_case(earlier, name, driver);
         return false;
       }
     }
