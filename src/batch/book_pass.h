@@ -136,7 +136,8 @@ class BookPass final : public formats::RowSink {
   // A row's fields for the table, kept from row to row.
   std::vector<std::string> texts_;
   std::vector<formats::GisValue> values_;
-  Ext scale_;  // grid over ground: the scale factor, 1 where none is given
+  std::vector<bool> numeric_input_;  // which of the book's own columns are real fields
+  Ext scale_;                        // grid over ground: the scale factor, 1 where none is given
   // For each alignment, the part the last inverse point was found on: rows in order along
   // it start their search there.
   std::vector<std::size_t> hints_;

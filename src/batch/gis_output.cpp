@@ -28,7 +28,7 @@ bool GisOutput::row(std::span<const formats::GisValue> values, const ComputedPoi
   double fx = point.foot_x;
   double fy = point.foot_y;
   if (point.route == nullptr) foot_on(point.base, point.x, point.y, fx, fy);
-  return writer_.perpendicular(fx, fy, point.x, point.y, *base);
+  return writer_.perpendicular(fx, fy, point.x, point.y, *base, point.id);
 }
 
 const std::string* GisOutput::base_of(const ComputedPoint& point) {

@@ -1,5 +1,7 @@
 #include "batch/result_output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -55,6 +57,9 @@ std::optional<int> ResultOutput::open_gis(double tolerance) {
   if (module == nullptr) return cannot_run("--output: " + error);
   gis_files_.emplace(options_.output);
   if (gis_files_->error() != 0) return cannot_write(gis_files_->error());
+  if (options_.format == "ESRI Shapefile") {
+    gis_files_->remove_stale({".qix", ".sbn", ".sbx", ".QIX", ".SBN", ".SBX"});
+  }
   const formats::GisRequest request{gis_files_->file(), options_.format, options_.crs,
                                     options_.perpendiculars, tolerance};
   writer_ = module->open(request, error);
@@ -83,6 +88,10 @@ std::optional<int> ResultOutput::commit(int book_fd, int alignment_fd) {
   const bool closed = writer_->close();
   pass_on_warnings();
   if (!closed) return gis_failed(writer_->error());
+  // A driver that kept its dataset elsewhere has left nothing to put in the file's place.
+  if (::access(gis_files_->file().c_str(), F_OK) != 0) {
+    return gis_failed(options_.format + " wrote no file: its results are lost");
+  }
   const bool moved = gis_files_->commit(
       [&](const std::string& path) { return replacement_refusal(path, book_fd, alignment_fd); });
   if (moved) return std::nullopt;

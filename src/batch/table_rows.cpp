@@ -1,6 +1,8 @@
 // The pass's rows into a ResultTable instead of CSV: the same columns and the same texts, a
 // computed number also as the value of its digits, so that a GIS file's field and the CSV's
 // column read the same.
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "batch/book_pass.h"
@@ -14,8 +16,22 @@ using formats::GisFieldKind;
 
 namespace {
 
-GisFieldKind kind_of(const OutputColumn& column, StationFormat station_format) {
-  if (!column.computed) return GisFieldKind::text;
+// A column of the book that the program reads as a number: the chainage (plain, not a station
+// in plus notation), the offset, the coordinates, the base line's points and its length.
+bool read_as_number(const HeaderLayout& layout, std::size_t input, StationFormat station_format) {
+  if (input == layout.chainage) return station_format == StationFormat::plain;
+  if (input == layout.offset || input == layout.x || input == layout.y) return true;
+  if (input == layout.length) return true;
+  return std::find(layout.base_columns.begin(), layout.base_columns.end(), input) !=
+         layout.base_columns.end();
+}
+
+GisFieldKind kind_of(const HeaderLayout& layout, const OutputColumn& column,
+                     StationFormat station_format) {
+  if (!column.computed) {
+    return read_as_number(layout, column.input, station_format) ? GisFieldKind::real
+                                                                : GisFieldKind::text;
+  }
   switch (column.what) {
     case Computed::x:
     case Computed::y:
@@ -34,12 +50,14 @@ bool BookPass::table_columns() {
   const auto& output = layout_->output;
   texts_.resize(output.size());
   values_.resize(output.size());
+  numeric_input_.assign(output.size(), false);
   std::vector<std::string> names;
   std::vector<formats::GisField> fields;
   names.reserve(output.size());
   for (const OutputColumn& column : output) names.push_back(output_name(*layout_, column));
   for (std::size_t i = 0; i < output.size(); ++i) {
-    fields.push_back({names[i], kind_of(output[i], options_.station_format)});
+    fields.push_back({names[i], kind_of(*layout_, output[i], options_.station_format)});
+    numeric_input_[i] = !output[i].computed && fields.back().kind == GisFieldKind::real;
   }
   return table_->columns(fields);
 }
@@ -52,6 +70,12 @@ bool BookPass::table_row(const CsvRow& row, const RowResult& result, const Compu
     std::string& text = texts_[i];
     if (!column.computed) {
       value = {row[column.input], 0};
+      // The value the row was computed with; none (an empty base column, the row's base
+      // being --base's) where it has none.
+      // (A chainage field is a number only where it is plain.)
+      if (numeric_input_[i] && read_number(value.text, value.number)) {
+        value.number = std::numeric_limits<double>::quiet_NaN();
+      }
       continue;
     }
     switch (column.what) {

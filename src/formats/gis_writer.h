@@ -89,8 +89,10 @@ class GisWriter {
   // that first used it, its stations and its path. Ignored where the format holds one layer.
   virtual bool base(std::string_view name, std::string_view label, std::int64_t first_line,
                     const GisStations& stations, std::span<const GisStep> path) = 0;
-  // A point's perpendicular from its foot (fx, fy) to it; only when asked for.
-  virtual bool perpendicular(double fx, double fy, double x, double y, std::string_view base) = 0;
+  // A point's perpendicular from its foot (fx, fy) to it, with the name of its base and the
+  // point's id (empty: none); only when asked for.
+  virtual bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
+                             std::string_view id) = 0;
   // Finishes and closes the file.
   virtual bool close() = 0;
 

@@ -230,7 +230,22 @@ bool FileSetReplacement::commit(const std::function<const char*(const std::strin
       return false;
     }
   }
+  remove_stale_files(main, names);
   return true;
+}
+
+// A stale file that stays (one that cannot be removed) is no failure of the new set.
+void FileSetReplacement::remove_stale_files(const std::string& main,
+                                            const std::vector<std::string>& names) const {
+  const std::string stem = main.substr(0, main.find_last_of('.'));
+  for (const std::string& extension : stale_) {
+    std::string name = stem;
+    name += extension;
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    const std::string old_path = folder_ + name;
+    struct stat old {};
+    if (::lstat(old_path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::unlink(old_path.c_str());
+  }
 }
 
 }  // namespace offset_survey::io

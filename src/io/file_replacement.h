@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -76,6 +77,11 @@ class FileSetReplacement {
   // refused_name() and refusal(). False also when any step fails (error()), or when the
   // library made something that is not a file.
   bool commit(const std::function<const char*(const std::string&)>& refused);
+  // Files of the format that the library writes only at times (a Shapefile's spatial
+  // indexes, `.qix`, `.sbn`, `.sbx`): at commit, a regular file beside `path` of its stem and
+  // one of these extensions that the new set lacks is removed, so that no program reads an
+  // index of the old features with the new ones.
+  void remove_stale(std::vector<std::string> extensions) { stale_ = std::move(extensions); }
   int error() const { return error_; }
   const std::string& refused_name() const { return refused_name_; }
   const char* refusal() const { return refusal_; }
@@ -83,6 +89,7 @@ class FileSetReplacement {
  private:
   bool list_files(std::vector<std::string>& names);
   bool settle(const std::string& name);
+  void remove_stale_files(const std::string& main, const std::vector<std::string>& names) const;
   std::string folder_;     // where `path` is, with its slash; empty for the working directory
   std::string directory_;  // the new one
   std::string file_;
@@ -92,6 +99,7 @@ class FileSetReplacement {
   int error_ = 0;
   std::string refused_name_;
   const char* refusal_ = nullptr;
+  std::vector<std::string> stale_;
 };
 
 }  // namespace offset_survey::io

@@ -66,6 +66,9 @@ TEST(GisInput, ALayerThatCannotBeTheBookIsOneMessageAndStatus2) {
   ASSERT_EQ(run_batch({kBase, "--output", lon_lat, "--crs", "EPSG:25832"}, kBook).status, 0);
   const std::string not_gis = folder / "notes.gpkg";
   write_file(not_gis, "point,x,y\n");
+  const std::string broken = folder / "broken.shp";
+  ASSERT_EQ(run_batch({kBase, "--output", broken, "--crs", "EPSG:25832"}, kBook).status, 0);
+  write_file(folder / "broken.prj", "PROJCS[\"broken");
   struct Refusal {
     const char* what;
     std::vector<std::string> arguments;
@@ -90,6 +93,11 @@ TEST(GisInput, ALayerThatCannotBeTheBookIsOneMessageAndStatus2) {
        p + design +
            "': layer 'points' is in ETRS89 / UTM zone 32N, but --crs is ETRS89 / UTM zone "
            "33N: reproject one into the other first\n"},
+      {"a Shapefile whose .prj cannot be read",
+       {broken},
+       p + broken +
+           "': layer 'broken': its coordinate reference system cannot be read: missing , or "
+           "]\n"},
       {"a file GDAL cannot open",
        {not_gis},
        p + not_gis + "': GDAL cannot open it as a vector file\n"},

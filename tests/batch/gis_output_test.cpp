@@ -19,6 +19,7 @@
 
 #include "batch/book_runs.h"
 #include "batch/csv_text.h"
+#include "batch/gis_tools.h"
 #include "batch/sketch_tools.h"
 
 namespace offset_survey::testing::gis_output_test {
@@ -30,35 +31,6 @@ constexpr const char* kBook =
     "point,chainage,offset,side,note\n"
     "P1,10,5,left,\"fence, west\"\n"
     "P2,20.5,3.25,right,\n";
-
-// A layer as CSV, read by ogr2ogr; `xy` puts the geometry's coordinates first, as X,Y.
-std::vector<std::vector<std::string>> layer_rows(const std::string& file, const char* layer,
-                                                 bool xy = false) {
-  const std::string ogr2ogr = find_tool("ogr2ogr");
-  std::vector<std::string> arguments{"-f", "CSV", "/vsistdout/", file, layer};
-  if (xy) arguments.insert(arguments.end(), {"-lco", "GEOMETRY=AS_XY"});
-  const ProgramRun run = run_tool(ogr2ogr, arguments);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return csv_rows(run.out);
-}
-
-std::string ogrinfo(const std::vector<std::string>& arguments) {
-  const ProgramRun run = run_tool(find_tool("ogrinfo"), arguments);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.out;
-}
-
-// Both texts the same, or both numbers of the same value: GDAL writes a real field with its
-// own digits ("5000010" for the CSV's "5000010.00").
-void expect_same_field(const std::string& ours, const std::string& theirs) {
-  if (ours == theirs) return;
-  char* end_ours = nullptr;
-  char* end_theirs = nullptr;
-  const double a = std::strtod(ours.c_str(), &end_ours);
-  const double b = std::strtod(theirs.c_str(), &end_theirs);
-  EXPECT_TRUE(*end_ours == 0 && *end_theirs == 0 && !ours.empty() && a == b)
-      << "'" << ours << "' against '" << theirs << "'";
-}
 
 // Every row of the CSV run in the layer, every field with the CSV's value.
 void expect_fields_of_csv(const std::vector<std::string>& arguments, const std::string& book,
@@ -75,11 +47,6 @@ void expect_fields_of_csv(const std::vector<std::string>& arguments, const std::
     }
   }
 }
-
-#define REQUIRE_GDAL_TOOLS()                         \
-  REQUIRE_TOOL(ogr2ogr_tool, "ogr2ogr", "gdal-bin"); \
-  REQUIRE_TOOL(ogrinfo_tool, "ogrinfo", "gdal-bin"); \
-  REQUIRE_TOOL(gdaltransform_tool, "gdaltransform", "gdal-bin")
 
 TEST(GisOutput, GeoPackageHasThePointsWithTheirFieldsEastingFirstAndTheCrs) {
   REQUIRE_GDAL_TOOLS();
@@ -325,36 +292,6 @@ TEST(GisOutput, WhatCannotBeWrittenIsOneMessageAndStatus2) {
   }
   // Nothing was left behind: the book, the link, no temporary folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
-}
-
-TEST(GisOutput, CsvIntoAFileIsTheSameBytesAsOnStandardOutput) {
-  TempFolder folder;
-  const std::string out = folder / "out.csv";
-  const ProgramRun to_file = run_batch({kBase, "--output", out}, kBook);
-  const ProgramRun to_stdout = run_batch({kBase}, kBook);
-  EXPECT_EQ(to_file.status, 0);
-  EXPECT_EQ(to_file.out, "");
-  EXPECT_EQ(read_file(out), to_stdout.out);
-}
-
-// A CSV file whose writing fails (beyond the file size limit) is said once, naming the
-// option, and the earlier file stays as it was.
-TEST(GisOutput, ACsvFileThatCannotBeWrittenLeavesTheEarlierOne) {
-  TempFolder folder;
-  const std::string out = folder / "out.csv";
-  write_file(out, "the earlier results");
-  std::string book = "chainage,offset,side\n";
-  for (int i = 0; i < 1000; ++i) book += "10,5,left\n";
-  RunOptions options;
-  options.binary = OFFSET_SURVEY_BATCH_BINARY;
-  options.arguments = {kBase, "--output", out};
-  options.input_pieces = {book};
-  options.before_exec = file_size_limit(4096);
-  const ProgramRun run = run_program(options);
-  EXPECT_EQ(run.err, "offset-survey-batch: --output: cannot write '" + out + "': File too large\n");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(read_file(out), "the earlier results");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 // A run of the program that has read its book's header and waits on a pipe for the rest.

@@ -161,5 +161,42 @@ TEST(NewFiles, GetThePermissionBitsTheUmaskLeaves) {
   }
 }
 
+// A base line pointing north, and a book of a point on each side.
+constexpr const char* kNorthBase = "--base=5000000,500000,5000100,500000";
+constexpr const char* kNorthBook =
+    "point,chainage,offset,side,note\n"
+    "P1,10,5,left,\"fence, west\"\n"
+    "P2,20.5,3.25,right,\n";
+
+TEST(OutputFiles, CsvIntoAFileIsTheSameBytesAsOnStandardOutput) {
+  TempFolder folder;
+  const std::string out = folder / "out.csv";
+  const ProgramRun to_file = run_batch({kNorthBase, "--output", out}, kNorthBook);
+  const ProgramRun to_stdout = run_batch({kNorthBase}, kNorthBook);
+  EXPECT_EQ(to_file.status, 0);
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_EQ(read_file(out), to_stdout.out);
+}
+
+// A CSV file whose writing fails (beyond the file size limit) is said once, naming the
+// option, and the earlier file stays as it was.
+TEST(OutputFiles, ACsvFileThatCannotBeWrittenLeavesTheEarlierOne) {
+  TempFolder folder;
+  const std::string out = folder / "out.csv";
+  write_file(out, "the earlier results");
+  std::string book = "chainage,offset,side\n";
+  for (int i = 0; i < 1000; ++i) book += "10,5,left\n";
+  RunOptions options;
+  options.binary = OFFSET_SURVEY_BATCH_BINARY;
+  options.arguments = {kNorthBase, "--output", out};
+  options.input_pieces = {book};
+  options.before_exec = file_size_limit(4096);
+  const ProgramRun run = run_program(options);
+  EXPECT_EQ(run.err, "offset-survey-batch: --output: cannot write '" + out + "': File too large\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(read_file(out), "the earlier results");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
 }  // namespace
 }  // namespace offset_survey::testing::output_files_test

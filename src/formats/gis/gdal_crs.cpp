@@ -1,5 +1,7 @@
 #include "formats/gis/gdal_crs.h"
 
+#include <string_view>
+
 namespace offset_survey::formats::gis {
 
 bool read_crs(const std::string& text, OGRSpatialReference& crs, std::string& error) {
@@ -15,6 +17,12 @@ bool read_crs(const std::string& text, OGRSpatialReference& crs, std::string& er
     return false;
   }
   return true;
+}
+
+bool undefined_plane(const OGRSpatialReference& crs) {
+  const char* name = crs.GetName();
+  return crs.IsLocal() != 0 && name != nullptr &&
+         std::string_view(name).starts_with("Undefined Cartesian SRS");
 }
 
 }  // namespace offset_survey::formats::gis

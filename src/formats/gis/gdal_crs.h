@@ -13,6 +13,12 @@ namespace offset_survey::formats::gis {
 // coordinates are metres (or feet) on a projection.
 bool read_crs(const std::string& text, OGRSpatialReference& crs, std::string& error);
 
+// Plane coordinates in no known system, as a GeoPackage records them (srs_id -1).
+inline constexpr const char* kUndefinedCartesian = "LOCAL_CS[\"Undefined Cartesian SRS\"]";
+
+// Whether `crs` says no more than that: a plane of unknown system, known to no one.
+bool undefined_plane(const OGRSpatialReference& crs);
+
 }  // namespace offset_survey::formats::gis
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_GDAL_CRS_H

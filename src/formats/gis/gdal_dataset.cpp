@@ -3,6 +3,7 @@
 #include <ogr_spatialref.h>
 
 #include "formats/gis/gdal_crs.h"
+#include "formats/gis/gdal_errors.h"
 
 namespace offset_survey::formats::gis {
 
@@ -41,8 +42,21 @@ OGRLayer* choose_layer(GDALDataset& dataset, const std::string& name, const char
 }
 
 bool crs_fits(OGRLayer& layer, const std::string& crs_text, std::string& error) {
-  const OGRSpatialReference* own = layer.GetSpatialRef();
   const std::string name = std::string("layer '") + layer.GetName() + "'";
+  // A system the file states but GDAL cannot read (a Shapefile's broken .prj) is no
+  // system at all to GDAL, which only says so as it reads it: that is an error, not a
+  // layer without one.
+  ErrorCatch errors;
+  const OGRSpatialReference* own = nullptr;
+  {
+    const ErrorCatch::Scope scope(errors);
+    own = layer.GetSpatialRef();
+  }
+  if (own == nullptr && errors.failed()) {
+    error = name + ": its coordinate reference system cannot be read: " + errors.take("");
+    return false;
+  }
+  if (own != nullptr && undefined_plane(*own)) own = nullptr;
   if (own != nullptr && own->IsGeographic() != 0) {
     error = name + " is in " + own->GetName() +
             ", longitude and latitude; a field book's coordinates are projected: reproject "

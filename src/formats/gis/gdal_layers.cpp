@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/gis/gdal_checked_files.h"
+#include "formats/gis/gdal_crs.h"
 #include "formats/gis/gdal_dataset.h"
 #include "formats/gis/gdal_errors.h"
+#include "formats/gis/gdal_fields.h"
 #include "formats/gis/gdal_paths.h"
 
 namespace offset_survey::formats::gis {
@@ -44,18 +47,21 @@ class GdalWriter final : public GisWriter {
              std::string_view id) override;
   bool base(std::string_view name, std::string_view label, std::int64_t first_line,
             const GisStations& stations, std::span<const GisStep> path) override;
-  bool perpendicular(double fx, double fy, double x, double y, std::string_view base) override;
+  bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
+                     std::string_view id) override;
   bool close() override;
   const std::string& error() const override { return error_; }
   const std::vector<std::string>& warnings() const override { return errors_.warnings(); }
 
  private:
+  // A write that failed is the cause of whatever GDAL made of it.
   bool fail(const char* otherwise) {
     error_ = errors_.take(otherwise);
+    if (checked_failure() != 0) error_ = write_failure_text(checked_failure());
     return false;
   }
   OGRLayer* create_layer(const char* name, OGRwkbGeometryType type);
-  bool create_fields(OGRLayer& layer, std::span<const GisField> fields);
+  bool create_fields(OGRLayer& layer, std::span<const GisField> fields, std::vector<int>& at);
   bool add(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGeometry> geometry);
   bool one_layer() const;
   bool create_line_layers();
@@ -63,7 +69,8 @@ class GdalWriter final : public GisWriter {
   bool create_perpendiculars();
   bool add_base(std::string_view name, std::int64_t line, const GisStations& stations,
                 std::unique_ptr<OGRGeometry> geometry);
-  bool add_perpendicular(std::string_view base, std::unique_ptr<OGRGeometry> geometry);
+  bool add_perpendicular(std::string_view base, std::string_view id,
+                         std::unique_ptr<OGRGeometry> geometry);
   bool add_label(double x, double y, std::string_view base, std::string_view id);
   bool next_transaction();
   bool write_held();
@@ -73,24 +80,30 @@ class GdalWriter final : public GisWriter {
   ErrorCatch errors_;
   GDALDriver& driver_;
   GisRequest request_;
+  std::string path_;  // the file as GDAL writes it
   Target target_;
   OGRSpatialReference lon_lat_;
+  OGRSpatialReference unknown_plane_{kUndefinedCartesian};
   std::unique_ptr<OGRCoordinateTransformation> to_lon_lat_;
   Dataset dataset_;
   OGRLayer* points_ = nullptr;
   OGRLayer* bases_ = nullptr;
   OGRLayer* perpendiculars_ = nullptr;
+  // Where each layer's fields are, in the order they were asked for.
+  std::vector<int> point_fields_;
+  std::vector<int> base_fields_;
+  std::vector<int> perpendicular_fields_;
   bool dxf_ = false;
   // KML writes its layers one after the other: the lines are held until the points are in.
   bool one_layer_at_a_time_ = false;
-  // A line held back: a base (its name, first line and stations) or a perpendicular (its
-  // base).
+  // A line held back: a base, or a perpendicular (`name` its base's, with its point's id).
   struct Held {
     bool base = false;
     std::string name;
     std::int64_t line = 0;
     GisStations stations;
     std::unique_ptr<OGRGeometry> geometry;
+    std::string id;
   };
   std::vector<Held> held_;
   bool in_transaction_ = false;
@@ -117,7 +130,10 @@ bool GdalWriter::opened(std::string& error) {
       return false;
     }
   }
-  dataset_.reset(driver_.Create(request_.path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+  // Only a driver that writes through GDAL's file layer can take the checked path.
+  if (driver_.GetMetadataItem(GDAL_DCAP_VIRTUALIO) != nullptr) path_ = checked_path(request_.path);
+  if (path_.empty()) path_ = request_.path;
+  dataset_.reset(driver_.Create(path_.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
   if (!dataset_) {
     error = errors_.take("GDAL could not create the file");
     return false;
@@ -126,33 +142,32 @@ bool GdalWriter::opened(std::string& error) {
 }
 
 OGRLayer* GdalWriter::create_layer(const char* name, OGRwkbGeometryType type) {
-  const std::string driver = driver_.GetDescription();
-  char** options = nullptr;
-  if (driver == "GeoJSON") {
-    // RFC 7946, and nine decimals of a degree: a tenth of a millimetre on the ground.
-    options = CSLSetNameValue(options, "RFC7946", "YES");
-    options = CSLSetNameValue(options, "COORDINATE_PRECISION", "9");
-  }
-  // UTF-8 field values kept as they are, with a .cpg saying so, not recoded to Latin-1.
-  if (driver == "ESRI Shapefile") options = CSLSetNameValue(options, "ENCODING", "UTF-8");
+  char** options = layer_options(driver_.GetDescription(), path_);
   OGRSpatialReference* crs = nullptr;
   if (target_.lon_lat) {
     crs = &lon_lat_;
   } else if (!target_.book_crs.IsEmpty()) {
     crs = &target_.book_crs;
+  } else if (driver_.GetDescription() == std::string_view("GPKG")) {
+    // A GeoPackage's layer without a system is one of undefined geographic coordinates
+    // (srs_id 0), degrees, unless it is said to be of undefined Cartesian ones (-1).
+    crs = &unknown_plane_;
   }
   OGRLayer* layer = dataset_->CreateLayer(dxf_ ? "entities" : name, crs, type, options);
   CSLDestroy(options);
   return layer;
 }
 
-bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields) {
+// Each field's place in the layer goes into `at`: a driver may have fields of its own before
+// them (KML's Name and Description), and may change a name (a Shapefile cuts it to ten
+// letters), so neither the order nor the name finds them again.
+bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields,
+                               std::vector<int>& at) {
+  at.clear();
   for (const GisField& field : fields) {
-    const OGRFieldType type = field.kind == GisFieldKind::real      ? OFTReal
-                              : field.kind == GisFieldKind::integer ? OFTInteger64
-                                                                    : OFTString;
-    OGRFieldDefn definition(std::string(field.name).c_str(), type);
+    OGRFieldDefn definition(std::string(field.name).c_str(), field_type(field.kind));
     if (layer.CreateField(&definition) != OGRERR_NONE) return fail("a field could not be made");
+    at.push_back(layer.GetLayerDefn()->GetFieldCount() - 1);
   }
   return true;
 }
@@ -161,7 +176,8 @@ bool GdalWriter::begin_points(std::span<const GisField> fields) {
   const ErrorCatch::Scope scope(errors_);
   points_ = create_layer("points", dxf_ ? wkbUnknown : wkbPoint);
   if (points_ == nullptr) return fail("the points layer could not be made");
-  if (!dxf_ && !create_fields(*points_, fields)) return false;
+  if (!dxf_ && !names_fit(*points_, driver_.GetDescription(), fields, error_)) return false;
+  if (!dxf_ && !create_fields(*points_, fields, point_fields_)) return false;
   if (dxf_) {
     bases_ = perpendiculars_ = points_;
   } else if (one_layer()) {
@@ -176,12 +192,13 @@ bool GdalWriter::begin_points(std::span<const GisField> fields) {
   return next_transaction();
 }
 
-// A format of one layer: one that says so, and those that would make each layer a file of
-// its own beside the one asked for.
+// A format of one layer: one that says so, those that would make each layer a file of its
+// own beside the one asked for, and a sequence of GeoJSON, which would mix the lines into
+// the points' one layer.
 bool GdalWriter::one_layer() const {
   const std::string_view driver = driver_.GetDescription();
   return driver == "ESRI Shapefile" || driver == "MapInfo File" || driver == "CSV" ||
-         dataset_->TestCapability(ODsCCreateLayer) == 0;
+         driver == "GeoJSONSeq" || dataset_->TestCapability(ODsCCreateLayer) == 0;
 }
 
 bool GdalWriter::create_line_layers() {
@@ -195,14 +212,14 @@ bool GdalWriter::create_bases() {
                                   {"line", GisFieldKind::integer},
                                   {"start_station", GisFieldKind::real},
                                   {"equations", GisFieldKind::text}};
-  return create_fields(*bases_, base_fields);
+  return create_fields(*bases_, base_fields, base_fields_);
 }
 
 bool GdalWriter::create_perpendiculars() {
   perpendiculars_ = create_layer("perpendiculars", wkbLineString);
   if (perpendiculars_ == nullptr) return fail("the perpendiculars layer could not be made");
-  const GisField base_field[] = {{"base", GisFieldKind::text}};
-  return create_fields(*perpendiculars_, base_field);
+  const GisField fields[] = {{"base", GisFieldKind::text}, {"point", GisFieldKind::text}};
+  return create_fields(*perpendiculars_, fields, perpendicular_fields_);
 }
 
 // A dataset that has no transactions (a Shapefile, GeoJSON) is written as it goes.
@@ -243,13 +260,8 @@ bool GdalWriter::point(double x, double y, std::span<const GisValue> values, std
   if (dxf_) {
     set_layer(feature, base);
   } else {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const int field = static_cast<int>(i);
-      switch (feature.GetFieldDefnRef(field)->GetType()) {
-        case OFTReal: feature.SetField(field, values[i].number); break;
-        case OFTInteger64: feature.SetField(field, static_cast<GIntBig>(values[i].number)); break;
-        default: set_text(feature, field, values[i].text);
-      }
+    for (std::size_t i = 0; i < values.size() && i < point_fields_.size(); ++i) {
+      set_value(feature, point_fields_[i], values[i], scratch_);
     }
   }
   if (!add(*points_, feature, std::make_unique<OGRPoint>(y, x))) return false;
@@ -273,7 +285,7 @@ bool GdalWriter::base(std::string_view name, std::string_view label, std::int64_
       !target_.lon_lat && !one_layer_at_a_time_ && bases_->TestCapability(OLCCurveGeometries) != 0;
   auto geometry = path_geometry(path, curves, request_.tolerance);
   if (one_layer_at_a_time_) {
-    held_.push_back({true, std::string(name), first_line, stations, std::move(geometry)});
+    held_.push_back({true, std::string(name), first_line, stations, std::move(geometry), {}});
     return true;
   }
   return add_base(dxf_ ? label : name, first_line, stations, std::move(geometry));
@@ -285,35 +297,38 @@ bool GdalWriter::add_base(std::string_view name, std::int64_t line, const GisSta
   if (dxf_) {
     set_layer(feature, name);
   } else {
-    set_text(feature, 0, name);
-    feature.SetField(1, static_cast<GIntBig>(line));
+    set_text(feature, base_fields_[0], name);
+    feature.SetField(base_fields_[1], static_cast<GIntBig>(line));
     if (stations.known) {
-      feature.SetField(2, stations.start);
-      if (!stations.equations.empty()) set_text(feature, 3, stations.equations);
+      feature.SetField(base_fields_[2], stations.start);
+      if (!stations.equations.empty()) set_text(feature, base_fields_[3], stations.equations);
     }
   }
   return add(*bases_, feature, std::move(geometry));
 }
 
-bool GdalWriter::perpendicular(double fx, double fy, double x, double y, std::string_view base) {
+bool GdalWriter::perpendicular(double fx, double fy, double x, double y, std::string_view base,
+                               std::string_view id) {
   const ErrorCatch::Scope scope(errors_);
   if (!request_.perpendiculars) return true;
   auto line = std::make_unique<OGRLineString>();
   line->addPoint(fy, fx);
   line->addPoint(y, x);
   if (one_layer_at_a_time_) {
-    held_.push_back({false, std::string(base), 0, {}, std::move(line)});
+    held_.push_back({false, std::string(base), 0, {}, std::move(line), std::string(id)});
     return true;
   }
-  return add_perpendicular(base, std::move(line));
+  return add_perpendicular(base, id, std::move(line));
 }
 
-bool GdalWriter::add_perpendicular(std::string_view base, std::unique_ptr<OGRGeometry> geometry) {
+bool GdalWriter::add_perpendicular(std::string_view base, std::string_view id,
+                                   std::unique_ptr<OGRGeometry> geometry) {
   OGRFeature feature(perpendiculars_->GetLayerDefn());
   if (dxf_) {
     set_layer(feature, base);
   } else {
-    set_text(feature, 0, base);
+    set_text(feature, perpendicular_fields_[0], base);
+    if (!id.empty()) set_text(feature, perpendicular_fields_[1], id);
   }
   return add(*perpendiculars_, feature, std::move(geometry));
 }
@@ -330,7 +345,7 @@ bool GdalWriter::write_held() {
       if (held.base != bases) continue;
       const bool added =
           bases ? add_base(held.name, held.line, held.stations, std::move(held.geometry))
-                : add_perpendicular(held.name, std::move(held.geometry));
+                : add_perpendicular(held.name, held.id, std::move(held.geometry));
       if (!added) return false;
     }
   }
@@ -348,7 +363,7 @@ bool GdalWriter::close() {
   // Closing writes what GDAL still holds (a GeoPackage's spatial index, a Shapefile's
   // header): a failure there is a failure of the file.
   dataset_.reset();
-  if (errors_.failed()) return fail("the file could not be finished");
+  if (errors_.failed() || checked_failure() != 0) return fail("the file could not be finished");
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "formats/gis/gdal_crs.h"
+#include "formats/gis/gdal_guarded.h"
 #include "formats/gis/gdal_layers.h"
 #include "formats/gis/gdal_lines.h"
 #include "formats/gis/gdal_source.h"
@@ -29,6 +30,17 @@ bool lon_lat_driver(std::string_view driver) {
   return driver == "GeoJSON" || driver == "GeoJSONSeq" || driver == "KML" || driver == "LIBKML";
 }
 
+// A driver whose datasets live in memory (Memory, MEM) or in a database or a web service
+// it connects to (PG:, MYSQL:, ES:, ...): a run through it would end with nothing in
+// --output's place.
+bool writes_no_file(GDALDriver& driver) {
+  const std::string_view name = driver.GetDescription();
+  if (name == "Memory" || name == "MEM") return true;
+  return driver.GetMetadataItem(GDAL_DMD_CONNECTION_PREFIX) != nullptr &&
+         driver.GetMetadataItem(GDAL_DMD_EXTENSION) == nullptr &&
+         driver.GetMetadataItem(GDAL_DMD_EXTENSIONS) == nullptr;
+}
+
 // A driver that writes vector files.
 GDALDriver* vector_driver(const std::string& name, std::string& error) {
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name.c_str());
@@ -38,6 +50,11 @@ GDALDriver* vector_driver(const std::string& name, std::string& error) {
   }
   if (driver->GetMetadataItem(GDAL_DCAP_CREATE) == nullptr) {
     error = "GDAL's " + name + " driver cannot write files";
+    return nullptr;
+  }
+  if (writes_no_file(*driver)) {
+    error = "GDAL's " + name +
+            " driver writes no file: its results would be lost; name a driver of a file format";
     return nullptr;
   }
   return driver;
@@ -53,7 +70,7 @@ class Module final : public GisModule {
 std::unique_ptr<GisReader> Module::read(const GisSource& source, std::string& error) {
   try {
     GDALAllRegister();
-    return open_source(source, error);
+    return guarded(open_source(source, error));
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   } catch (const std::exception& failure) {
@@ -87,7 +104,7 @@ std::unique_ptr<GisWriter> Module::open(const GisRequest& request, std::string& 
               "system with --crs, to reproject its points from";
       return nullptr;
     }
-    return open_layers(*driver, request, std::move(target), error);
+    return guarded(open_layers(*driver, request, std::move(target), error));
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   } catch (const std::exception& failure) {
