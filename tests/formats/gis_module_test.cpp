@@ -22,6 +22,7 @@ namespace {
 using formats::GisField;
 using formats::GisFieldKind;
 using formats::GisModule;
+using formats::GisStations;
 using formats::GisStep;
 using formats::GisValue;
 
