@@ -19,6 +19,9 @@ namespace offset_survey::formats::landxml {
 namespace {
 
 constexpr Ext kTwoPi = 6.283185307179586476925286766559005768L;
+// The share of a radius by which the file's radius attribute may miss its coordinates' with
+// a warning: 1.4 cm on a radius of 1400.
+constexpr Ext kAttributeShare = 1e-5L;
 
 PlanPoint plan(const LandXmlPoint& point) { return {point.x, point.y}; }
 
@@ -108,26 +111,34 @@ std::optional<AlignmentFileError> end_fault(const LandXmlElement& element, std::
                                     " from where its geometry ends");
 }
 
-// The radius an arc is built with: the file's, where it gives one that matches its Start's
-// distance from its Center, else that distance.
+// The radius an arc is built with. Its Start and Center are its geometry; the file's radius
+// checks them. Within 1 mm the file's radius is taken, the design value the coordinates
+// were rounded from. Design programs write the attribute and the coordinates from separate
+// computations: a radius off by more than that but by no more than 1e-5 of itself is a
+// warning, and the arc follows its Start and Center; beyond that the file is wrong.
 std::variant<Ext, AlignmentFileError> arc_radius(const LandXmlElement& element,
                                                  const LandXmlCurve& curve,
-                                                 const Tolerance& tolerance) {
+                                                 const Tolerance& tolerance,
+                                                 std::vector<AlignmentWarning>& warnings) {
   const Ext to_start = distance_between(plan(curve.start), plan(curve.center));
   if (!(to_start > 0)) return error_at(element.line, "Curve: Start is at its Center");
   if (!curve.radius) return to_start;
   if (!(*curve.radius > 0))
     return error_at(element.line,
                     "Curve: radius " + file_value(*curve.radius) + " is not positive");
-  if (tolerance.exceeded_by(*curve.radius - to_start))
-    return error_at(element.line, "Curve: radius " + file_value(*curve.radius) + " in the file, " +
-                                      tolerance.computed(to_start) + " from Start to Center");
-  return static_cast<Ext>(*curve.radius);
+  const Ext apart = *curve.radius - to_start;
+  if (!tolerance.exceeded_by(apart)) return static_cast<Ext>(*curve.radius);
+  std::string message = "Curve: radius " + file_value(*curve.radius) + " in the file, " +
+                        tolerance.computed(to_start) + " from Start to Center";
+  if (!(std::fabs(apart) <= kAttributeShare * to_start))
+    return error_at(element.line, std::move(message));
+  warnings.push_back({element.line, std::move(message)});
+  return to_start;
 }
 
 ElementBuild build_curve(const LandXmlElement& element, const LandXmlCurve& curve,
-                         const Tolerance& tolerance) {
-  const auto radius_or_fault = arc_radius(element, curve, tolerance);
+                         const Tolerance& tolerance, std::vector<AlignmentWarning>& warnings) {
+  const auto radius_or_fault = arc_radius(element, curve, tolerance, warnings);
   if (const auto* fault = std::get_if<AlignmentFileError>(&radius_or_fault)) return *fault;
   const Ext radius = std::get<Ext>(radius_or_fault);
   const Ext length = radius * swept_angle(curve);
@@ -208,9 +219,10 @@ ElementBuild build_element(const LandXmlElement& element, const Tolerance& toler
   struct Builder {
     const LandXmlElement& element;
     const Tolerance& tolerance;
+    std::vector<AlignmentWarning>& warnings;
     ElementBuild operator()(const LandXmlLine& line) const { return build_line(element, line); }
     ElementBuild operator()(const LandXmlCurve& curve) const {
-      return build_curve(element, curve, tolerance);
+      return build_curve(element, curve, tolerance, warnings);
     }
     ElementBuild operator()(const LandXmlSpiral& spiral) const {
       return build_spiral(element, spiral, tolerance);
@@ -219,7 +231,7 @@ ElementBuild build_element(const LandXmlElement& element, const Tolerance& toler
       return build_irregular_line(element, polyline);
     }
   };
-  ElementBuild built = std::visit(Builder{element, tolerance}, element.shape);
+  ElementBuild built = std::visit(Builder{element, tolerance, warnings}, element.shape);
   const auto* parts = std::get_if<BuiltElement>(&built);
   if (parts != nullptr && element.length) {
     const Ext length = length_of(*parts);
