@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/landxml_arc_sweep.h"
 #include "numbers/result_format.h"
 
 namespace offset_survey::formats::landxml {
@@ -19,9 +20,6 @@ namespace offset_survey::formats::landxml {
 namespace {
 
 constexpr Ext kTwoPi = 6.283185307179586476925286766559005768L;
-// The share of a radius by which the file's radius attribute may miss its coordinates' with
-// a warning: 1.4 cm on a radius of 1400.
-constexpr Ext kAttributeShare = 1e-5L;
 
 PlanPoint plan(const LandXmlPoint& point) { return {point.x, point.y}; }
 
@@ -79,19 +77,6 @@ ElementBuild build_irregular_line(const LandXmlElement& element,
   return built;
 }
 
-// The angle from r0 to r1 about the centre, turning the way `rot` says, in (0, 2*pi]: an
-// End at the Start is a whole circle.
-Ext swept_angle(const LandXmlCurve& curve) {
-  const Ext r0x = static_cast<Ext>(curve.start.x) - curve.center.x;
-  const Ext r0y = static_cast<Ext>(curve.start.y) - curve.center.y;
-  const Ext r1x = static_cast<Ext>(curve.end.x) - curve.center.x;
-  const Ext r1y = static_cast<Ext>(curve.end.y) - curve.center.y;
-  // Clockwise on the plan from r0 to r1, in (-pi, pi].
-  const Ext clockwise = std::atan2(r0x * r1y - r0y * r1x, r0x * r1x + r0y * r1y);
-  const Ext swept = curve.rot == Rotation::cw ? clockwise : -clockwise;
-  return swept > 0 ? swept : swept + kTwoPi;
-}
-
 // Why an arc of this length cannot be built, or nothing: its length from the geometry
 // underflows or overflows the double range.
 std::optional<std::string> length_fault(Ext length) {
@@ -141,13 +126,16 @@ ElementBuild build_curve(const LandXmlElement& element, const LandXmlCurve& curv
   const auto radius_or_fault = arc_radius(element, curve, tolerance, warnings);
   if (const auto* fault = std::get_if<AlignmentFileError>(&radius_or_fault)) return *fault;
   const Ext radius = std::get<Ext>(radius_or_fault);
-  const Ext length = radius * swept_angle(curve);
+  const auto sweep_or_fault = arc_sweep(element, curve, radius, tolerance, warnings);
+  if (const auto* fault = std::get_if<AlignmentFileError>(&sweep_or_fault)) return *fault;
+  const ArcSweep sweep = std::get<ArcSweep>(sweep_or_fault);
+  const Ext length = radius * sweep.angle;
   if (auto fault = length_fault(length)) return error_at(element.line, *fault);
   // The centre is on the left of the start direction for a left turn, on the right for a
   // right turn: the direction is r0 turned a quarter the other way.
   const Ext r0x = static_cast<Ext>(curve.start.x) - curve.center.x;
   const Ext r0y = static_cast<Ext>(curve.start.y) - curve.center.y;
-  const Ext sign = sign_of(curve.rot);
+  const Ext sign = sign_of(sweep.rot);
   const auto start = start_heading(curve.start, sign * r0y, -sign * r0x);
   auto arc = start ? AlignmentElement::arc(*start, static_cast<double>(length),
                                            static_cast<double>(sign / radius))

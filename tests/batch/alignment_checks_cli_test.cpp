@@ -1,5 +1,6 @@
 // What a user sees of an alignment file's checks, through the real binary: a Curve's
-// attributes that miss its coordinates by little are warnings and the run goes on.
+// attributes that miss its coordinates by little are warnings and the run goes on; a rot
+// against its Center is refused unless the length settles which arc is meant.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,6 +59,36 @@ TEST_F(AlignmentChecks, ARadiusOffByLittleIsAWarning) {
                          ":6: warning: Curve: radius 1387.185105 in the file, 1387.183796 from "
                          "Start to Center\n");
   EXPECT_EQ(got.status, 0);
+}
+
+// rot="cw" with the Center on the left would turn three quarters of a circle: refused, with
+// the line of the Curve, until its length says which arc is meant.
+TEST_F(AlignmentChecks, ARotAgainstItsCenterIsRefusedUnlessTheLengthSettlesIt) {
+  const auto road = [this](const std::string& length) {
+    return file("road.xml", landxml("<Line><Start>-100 0</Start><End>0 0</End></Line>\n"
+                                    "<Curve rot=\"cw\"" +
+                                    length +
+                                    "><Start>0 0</Start><Center>0 -100</Center><End>100 -100</End>"
+                                    "</Curve>\n"));
+  };
+  const std::string book = "x,y\n90,-100\n";
+  const std::string refused = road("");
+  const ProgramRun got = run_batch({"--alignment=" + refused, "--inverse", "--shortest"}, book);
+  EXPECT_EQ(got.out, "");
+  EXPECT_EQ(got.err, refused +
+                         ":7: Curve: rot \"cw\" turns right, but its Center is on the left of "
+                         "Start to End: turning right is the long way round (471.238898, not "
+                         "157.079633); give its length to say which arc is meant\n");
+  EXPECT_EQ(got.status, 2);
+  const std::string settled = road(" length=\"157.079633\"");
+  const ProgramRun short_way =
+      run_batch({"--alignment=" + settled, "--inverse", "--decimals=6"}, book);
+  EXPECT_EQ(short_way.out, "x,y,chainage,offset,side\n90,-100,257.079633,10.000000,left\n");
+  EXPECT_EQ(short_way.err, settled +
+                               ":7: warning: Curve: rot \"cw\" turns right, but its Center is on "
+                               "the left of Start to End: its length 157.079633 gives the arc "
+                               "turning left\n");
+  EXPECT_EQ(short_way.status, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A LandXML Curve's attributes against its coordinates: a radius that misses its Start and
 // Center by more than 1 mm but by no more than 1e-5 of itself is a warning and the arc
-// follows the coordinates; beyond that the file is refused.
+// follows the coordinates; beyond that the file is refused. A rot that would take the long
+// way round its Center, or an End at its Start, needs a length that says so.
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -100,6 +101,78 @@ TEST_F(ArcChecksTest, RefusesPastTheMillimetreOnASmallRadius) {
                          "<Center>0 -100</Center><End>100 -100</End></Curve>\n"));
   EXPECT_FALSE(got.builds);
   EXPECT_EQ(got.message, "Curve: radius 100.0011 in the file, 100.000000 from Start to Center");
+}
+
+// An arc of radius 100 from (0, 0) about (0, -100): its Center is on the left of north. A rot
+// that would take it the long way round, or an End at its Start, is refused unless its length
+// says which arc is meant.
+TEST_F(ArcChecksTest, TakesTheLongWayRoundOnlyWhereTheLengthSaysSo) {
+  struct Case {
+    const char* attributes;
+    const char* end;
+    Outcome expected;
+    double length;  // of the arc built
+    double k;       // its curvature
+  };
+  const std::string left_on_right =
+      "Curve: rot \"ccw\" turns left, but its Center is on the right of Start to End";
+  const std::string right_on_left =
+      "Curve: rot \"cw\" turns right, but its Center is on the left of Start to End";
+  const std::string circle = "Curve: End is at its Start, which makes a whole circle (628.318531)";
+  const Case cases[] = {
+      {"rot=\"ccw\"", "100 -100", {true, ""}, 50 * kPi, 0.01},
+      {"rot=\"ccw\"", "0 -200", {true, ""}, 100 * kPi, 0.01},  // half: the Center on the chord
+      {"rot=\"cw\"", "0 -200", {true, ""}, 100 * kPi, -0.01},
+      {"rot=\"cw\"",
+       "100 -100",
+       {false, right_on_left +
+                   ": turning right is the long way round (471.238898, not 157.079633); give "
+                   "its length to say which arc is meant"},
+       0,
+       0},
+      {"rot=\"ccw\"",
+       "-100 -100",
+       {false, left_on_right +
+                   ": turning left is the long way round (471.238898, not 157.079633); give its "
+                   "length to say which arc is meant"},
+       0,
+       0},
+      {"rot=\"ccw\" length=\"471.2389\"", "-100 -100", {true, ""}, 150 * kPi, 0.01},
+      {"rot=\"ccw\" length=\"157.08\"",
+       "-100 -100",
+       {true, left_on_right + ": its length 157.08 gives the arc turning right"},
+       50 * kPi,
+       -0.01},
+      {"rot=\"cw\" length=\"300\"",
+       "100 -100",
+       {false, right_on_left +
+                   ": turning right is the long way round (471.238898, not 157.079633), and "
+                   "its length 300 is neither"},
+       0,
+       0},
+      {"rot=\"ccw\"", "0 0", {false, circle + "; give its length to say it is one"}, 0, 0},
+      {"rot=\"ccw\"",
+       "0.0004 0.0003",
+       {false, circle + "; give its length to say it is one"},
+       0,
+       0},
+      {"rot=\"cw\" length=\"100\"", "0 0", {false, circle + ", not its length 100"}, 0, 0},
+      {"rot=\"cw\" length=\"628.3185\"", "0 0", {true, ""}, 200 * kPi, -0.01},
+  };
+  for (const Case& c : cases) {
+    const std::string file =
+        landxml("<Curve " + std::string(c.attributes) +
+                "><Start>0 0</Start><Center>0 -100</Center><End>" + c.end + "</End></Curve>\n");
+    SCOPED_TRACE(file);
+    const Outcome got = outcome_of(file);
+    EXPECT_EQ(got.builds, c.expected.builds);
+    EXPECT_EQ(got.message, c.expected.message);
+    if (!got.builds) continue;
+    const AlignmentReading reading = read_alignment_file(file, ',');
+    const AlignmentElement& arc = built(reading).alignments.at(0).alignment.part(0).element;
+    EXPECT_NEAR(static_cast<double>(arc.length()), c.length, 1e-9);
+    EXPECT_NEAR(static_cast<double>(arc.start_curvature()), c.k, 1e-15);
+  }
 }
 
 }  // namespace
