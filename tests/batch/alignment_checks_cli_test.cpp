@@ -1,6 +1,7 @@
 // What a user sees of an alignment file's checks, through the real binary: a Curve's
 // attributes that miss its coordinates by little are warnings and the run goes on; a rot
-// against its Center is refused unless the length settles which arc is meant.
+// against its Center is refused unless the length settles which arc is meant; a DXF chain
+// runs the way its lines are drawn.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -89,6 +90,38 @@ TEST_F(AlignmentChecks, ARotAgainstItsCenterIsRefusedUnlessTheLengthSettlesIt) {
                                "the left of Start to End: its length 157.079633 gives the arc "
                                "turning left\n");
   EXPECT_EQ(short_way.status, 0);
+}
+
+// A DXF LINE on layer "road" from (e0, n0) to (e1, n1): 12 lines of the file.
+std::string dxf_line(int e0, int n0, int e1, int n1) {
+  return "0\nLINE\n8\nroad\n10\n" + std::to_string(e0) + "\n20\n" + std::to_string(n0) + "\n11\n" +
+         std::to_string(e1) + "\n21\n" + std::to_string(n1) + "\n";
+}
+
+std::string dxf(const std::string& entities) {
+  return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Lines drawn west to east, the east one listed first: chainage 0 is at the west end, and a
+// point north of the road is on its left. A line drawn the other way is warned of, on the
+// line where it starts in the file.
+TEST_F(AlignmentChecks, ADxfChainRunsTheWayItsLinesAreDrawn) {
+  const std::string east = dxf_line(100, 0, 200, 0) + dxf_line(0, 0, 100, 0);
+  const std::string drawn = file("east.dxf", dxf(east));
+  const std::string both = file("both.dxf", dxf(east + dxf_line(300, 0, 200, 0)));
+  const std::string book = "x,y\n5,50\n";
+  const std::string out = "x,y,chainage,offset,side\n5,50,50,5,left\n";
+  const ProgramRun one_way = run_batch({"--alignment=" + drawn, "--inverse", "--shortest"}, book);
+  EXPECT_EQ(one_way.out, out);
+  EXPECT_EQ(one_way.err, "");
+  EXPECT_EQ(one_way.status, 0);
+  const ProgramRun two_ways = run_batch({"--alignment=" + both, "--inverse", "--shortest"}, book);
+  EXPECT_EQ(two_ways.out, out);
+  EXPECT_EQ(two_ways.err, both +
+                              ":30: warning: LINE: drawn against the chain of layer 'road', whose "
+                              "LINEs are drawn both ways: the chain runs the way most of their "
+                              "length is drawn (200.0000 of 300.0000)\n");
+  EXPECT_EQ(two_ways.status, 0);
 }
 
 }  // namespace
