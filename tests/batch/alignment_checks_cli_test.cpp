@@ -1,7 +1,7 @@
 // What a user sees of an alignment file's checks, through the real binary: a Curve's
 // attributes that miss its coordinates by little are warnings and the run goes on; a rot
 // against its Center is refused unless the length settles which arc is meant; a DXF chain
-// runs the way its lines are drawn.
+// runs the way its lines are drawn; at a joint with a gap the nearest point wins.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -90,6 +90,20 @@ TEST_F(AlignmentChecks, ARotAgainstItsCenterIsRefusedUnlessTheLengthSettlesIt) {
                                "the left of Start to End: its length 157.079633 gives the arc "
                                "turning left\n");
   EXPECT_EQ(short_way.status, 0);
+}
+
+// The second line starts 0.5 mm east of where the first ends, within the millimetre a joint
+// may miss by. A point 35 m west, 4 mm beyond the first line, is nearest its end, not the
+// foot on the second line 0.5 mm farther.
+TEST_F(AlignmentChecks, AtAJointWithAGapTheNearestPointWins) {
+  const std::string road =
+      file("road.xml", landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
+                               "<Line><Start>100 0.0005</Start><End>200 0.0005</End></Line>\n"));
+  const ProgramRun got =
+      run_batch({"--alignment=" + road, "--inverse", "--decimals=6"}, "x,y\n100.004,-35\n");
+  EXPECT_EQ(got.out, "x,y,chainage,offset,side\n100.004,-35,100.000000,35.000000,left\n");
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
 }
 
 // A DXF LINE on layer "road" from (e0, n0) to (e1, n1): 12 lines of the file.

@@ -177,6 +177,19 @@ TEST_F(AlignmentTest, AtAnArcsCentreTheLeastDistanceAlongIsGiven) {
   }
 }
 
+// Where a file leaves a small gap at a joint (here the next line starts 0.5 mm to the east),
+// a point just beyond the first line's end, 35 m to the west, is nearer that end than any
+// point of the next line: the end is the nearest point, not a foot on the next line.
+TEST_F(AlignmentTest, AtAJointWithAGapTheNearerEndWins) {
+  const Alignment gapped({straight(0, 0, 100, 0), straight(100, 0.0005, 200, 0.0005)});
+  for (const double beyond : {0.004, 0.011, 0.1}) {
+    const AlignmentFoot foot = foot_of(gapped, 100 + beyond, -35);
+    EXPECT_EQ(foot.distance, 100) << beyond;
+    EXPECT_NEAR(static_cast<double>(foot.offset), std::hypot(beyond, 35), 1e-12) << beyond;
+    EXPECT_TRUE(foot.wedge) << beyond;
+  }
+}
+
 // A long chain of random lines, arcs and clothoids, each starting where the one before
 // ends (its direction free, so that there are bends), and random points near it: no part's
 // own feet or ends are nearer than the point found.
