@@ -20,6 +20,13 @@ std::optional<AlignmentPart> AlignmentPart::straight(double x0, double y0, doubl
   return AlignmentPart{*element, std::make_shared<const PreparedBaseLine>(prepare_base_line(base))};
 }
 
+namespace {
+
+// How much nearer than a foot a vertex must be to win over it (Candidate::before).
+Ext vertex_margin(Ext distance) { return 1e-9L * (1 + distance); }
+
+}  // namespace
+
 // A point's nearest point on one part: a foot, or one of the part's two end vertices.
 struct Alignment::Candidate {
   enum class Kind { foot, vertex };
@@ -36,7 +43,7 @@ struct Alignment::Candidate {
   // but for rounding, and it is on the element there, not before or beyond it.
   bool before(const Candidate& other) const {
     if (kind != other.kind) {
-      const Ext margin = 1e-9L * (1 + std::max(distance, other.distance));
+      const Ext margin = vertex_margin(std::max(distance, other.distance));
       return kind == Kind::foot ? distance <= other.distance + margin
                                 : distance < other.distance - margin;
     }
@@ -70,9 +77,18 @@ Ext distance_between(Ext x, Ext y, const PlanPoint& point) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// The radius within which every part nearer than `distance` has its box, with room for
-// rounding; infinite distances give an infinite radius, which finds every part.
-double search_radius(Ext distance) { return static_cast<double>(distance * (1 + 1e-12L)) + 1e-9; }
+// The radius within which every part that could win over a candidate at `distance` has its
+// box: nearer, or a foot up to the vertex margin farther; with room for rounding. Without
+// the margin, which of two such candidates won would depend on which part the search began
+// with, the part of the point before. Infinite distances give an infinite radius, which
+// finds every part.
+double search_radius(Ext distance) {
+  return static_cast<double>((distance + vertex_margin(distance)) * (1 + 1e-12L)) + 1e-9;
+}
+
+// From this far on a point is on no survey plan, and the vertex margin, a part in 1e9 of the
+// distance, reaches a kilometre: which part is nearest is no longer told apart.
+constexpr Ext kFarthest = 1e12L;
 
 // More candidates than this from a hint's part: the hint was far from the point.
 constexpr std::size_t kFewParts = 32;
@@ -200,6 +216,7 @@ std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y,
     if (candidate.before(best)) best = candidate;
   }
   if (hint != nullptr) *hint = best.part;
+  if (!(best.distance < kFarthest)) return FootProblem::too_far;
   if (best.kind == Candidate::Kind::vertex) return at_vertex(best, x, y);
   return AlignmentFoot{best.along, best.offset, best.part, false};
 }

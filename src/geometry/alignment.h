@@ -55,6 +55,7 @@ enum class FootProblem {
   before_start,
   beyond_end,
   not_finite,  // a coordinate not finite, or the arithmetic overflowed
+  too_far,     // 1e12 or more from its nearest point of the alignment
 };
 
 class AlignmentIndex;

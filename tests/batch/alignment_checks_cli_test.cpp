@@ -1,7 +1,8 @@
 // What a user sees of an alignment file's checks, through the real binary: a Curve's
 // attributes that miss its coordinates by little are warnings and the run goes on; a rot
 // against its Center is refused unless the length settles which arc is meant; a DXF chain
-// runs the way its lines are drawn; at a joint with a gap the nearest point wins.
+// runs the way its lines are drawn; at a joint with a gap the nearest point wins; a point
+// 1e12 or more away is refused, whatever the row before it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -104,6 +105,29 @@ TEST_F(AlignmentChecks, AtAJointWithAGapTheNearestPointWins) {
   EXPECT_EQ(got.out, "x,y,chainage,offset,side\n100.004,-35,100.000000,35.000000,left\n");
   EXPECT_EQ(got.err, "");
   EXPECT_EQ(got.status, 0);
+}
+
+// North 100 m, then to (200, -500). From (50, -1e12) the second line's end is 500 m nearer
+// than the foot on the first: as near but for the margin a distance of 1e12 allows, so
+// whichever part the row before was on chose the answer. Such a point is refused, whatever
+// came before it.
+TEST_F(AlignmentChecks, APointTooFarIsRefusedWhateverTheRowBefore) {
+  const std::string road =
+      file("road.xml", landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
+                               "<Line><Start>100 0</Start><End>200 -500</End></Line>\n"));
+  const std::string reason =
+      ": chainage, offset: 1e12 or more from the alignment: too far to tell its nearest point\n";
+  const std::string near = "150,-240,345.145169,1.961161,right\n";
+  const std::vector<std::string> arguments = {"--alignment=" + road, "--inverse", "--decimals=6",
+                                              "--keep-going"};
+  const ProgramRun after = run_batch(arguments, "x,y\n150,-240\n50,-1e12\n");
+  EXPECT_EQ(after.out, "x,y,chainage,offset,side\n" + near);
+  EXPECT_EQ(after.err, "<stdin>:3" + reason);
+  EXPECT_EQ(after.status, 1);
+  const ProgramRun first = run_batch(arguments, "x,y\n50,-1e12\n150,-240\n");
+  EXPECT_EQ(first.out, "x,y,chainage,offset,side\n" + near);
+  EXPECT_EQ(first.err, "<stdin>:2" + reason);
+  EXPECT_EQ(first.status, 1);
 }
 
 // A DXF LINE on layer "road" from (e0, n0) to (e1, n1): 12 lines of the file.

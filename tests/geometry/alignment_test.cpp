@@ -1,14 +1,17 @@
 // Chains of elements: a line gives a base line's digits both ways; points along a chain and
 // the nearest point of it, with the vertex cases (the wedge outside a bend, before the
 // start, beyond the end) and the tie at an arc's centre; and the index never misses a
-// nearer element than the one it finds.
+// nearer element than the one it finds, whatever part it starts from.
 #include "geometry/alignment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <random>
+#include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -239,6 +242,57 @@ TEST_F(AlignmentTest, TheIndexFindsTheNearestPart) {
       }
     }
   }
+}
+
+// An answer as text, to compare two of them whole.
+std::string text_of(const std::variant<AlignmentFoot, FootProblem>& got) {
+  if (const auto* problem = std::get_if<FootProblem>(&got))
+    return "problem " + std::to_string(static_cast<int>(*problem));
+  const AlignmentFoot& foot = std::get<AlignmentFoot>(got);
+  char text[96];
+  std::snprintf(text, sizeof text, "%.21Lg %.21Lg %zu %d", foot.distance, foot.offset, foot.element,
+                foot.wedge ? 1 : 0);
+  return text;
+}
+
+// The part a search starts from (the part of the row before) never changes the answer: not
+// for a foot and a vertex as near but for the vertex margin, which grows with the distance
+// (north 100 m, then to (200, -500): from (50, -1e12) the second line's end is 500 m nearer
+// than the foot on the first, and 1000 m is the margin there), nor along a long chain.
+TEST_F(AlignmentTest, TheAnswerNeverDependsOnTheHint) {
+  std::mt19937_64 random(12);
+  const Alignment two({straight(0, 0, 100, 0), straight(100, 0, 200, -500)});
+  const Alignment chain(random_chain(random, 100));
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const Alignment* alignment : {&two, &chain}) {
+    std::vector<std::pair<double, double>> points = {
+        {50, -1e12}, {50, -9e11}, {50, -2e11}, {150, -240}, {50, 1}};
+    for (int i = 0; i < 200; ++i) {
+      const double distance = std::pow(10.0, 3 + 10 * unit(random));
+      const double heading = 2 * std::numbers::pi * unit(random);
+      points.emplace_back(5e6 + distance * std::cos(heading), 5e5 + distance * std::sin(heading));
+    }
+    for (const auto& [x, y] : points) {
+      const std::string alone = text_of(alignment->nearest(x, y));
+      for (const std::size_t first :
+           {std::size_t{0}, std::size_t{1}, alignment->size() / 2, alignment->size() - 1}) {
+        std::size_t hint = first;
+        EXPECT_EQ(text_of(alignment->nearest(x, y, &hint)), alone)
+            << x << ", " << y << " from part " << first;
+      }
+    }
+  }
+}
+
+// From 1e12 on, which part is nearest is not told apart: such a point is refused.
+TEST_F(AlignmentTest, APointTooFarIsRefused) {
+  const Alignment two({straight(0, 0, 100, 0), straight(100, 0, 200, -500)});
+  for (const auto& [x, y] : {std::pair{50.0, -1e12}, {1e300, 1e300}, {-1e13, 5.0}}) {
+    const auto got = two.nearest(x, y);
+    ASSERT_TRUE(std::holds_alternative<FootProblem>(got)) << x << ", " << y;
+    EXPECT_EQ(std::get<FootProblem>(got), FootProblem::too_far) << x << ", " << y;
+  }
+  EXPECT_TRUE(std::holds_alternative<AlignmentFoot>(two.nearest(50, -9e11)));
 }
 
 }  // namespace
