@@ -175,5 +175,19 @@ TEST_F(ArcChecksTest, TakesTheLongWayRoundOnlyWhereTheLengthSaysSo) {
   }
 }
 
+// An arc by its PI alone is said as such, not taken for a file that lost a point.
+TEST_F(ArcChecksTest, RefusesAnArcByItsPiAlone) {
+  const std::string message =
+      "Curve given by its PI alone, with no Start or Center: only an arc from its Start about "
+      "its Center is computed";
+  for (const char* points : {"<PI>0 5</PI><End>5 5</End>", "<Start>0 0</Start><PI>0 5</PI>"}) {
+    SCOPED_TRACE(points);
+    EXPECT_EQ(outcome_of(
+                  landxml("<Curve rot=\"cw\" radius=\"100\">" + std::string(points) + "</Curve>\n"))
+                  .message,
+              message);
+  }
+}
+
 }  // namespace
 }  // namespace offset_survey::formats::arc_checks_test

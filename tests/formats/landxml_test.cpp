@@ -283,14 +283,6 @@ TEST(LandXml, ReportsEachFaultWithItsLine) {
        LandXmlProblem::missing_value, 7, "no Center point"},
       {alignment("<Curve><Start>0 0</Start><Center>0 5</Center><End>5 5</End></Curve>\n"),
        LandXmlProblem::missing_value, 7, "no rot"},
-      // An arc by its PI and radius alone is not taken for a file that lost a point.
-      {alignment("<Curve rot=\"cw\" radius=\"100\"><PI>0 5</PI><End>5 5</End></Curve>\n"),
-       LandXmlProblem::unsupported_element, 7,
-       "Curve given by its PI alone, with no Start or "
-       "Center"},
-      {alignment("<Curve rot=\"cw\" radius=\"100\"><Start>0 0</Start><PI>0 5</PI>"
-                 "<End>5 5</End></Curve>\n"),
-       LandXmlProblem::unsupported_element, 7, "Curve given by its PI alone"},
       {alignment("<Curve rot=\"left\"><Start>0 0</Start><Center>0 5</Center><End>5 5</End>"
                  "</Curve>\n"),
        LandXmlProblem::unreadable_word, 7, "rot \"left\""},
