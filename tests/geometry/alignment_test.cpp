@@ -191,6 +191,20 @@ TEST_F(AlignmentTest, AtAJointWithAGapTheNearerEndWins) {
     EXPECT_NEAR(static_cast<double>(foot.offset), std::hypot(beyond, 35), 1e-12) << beyond;
     EXPECT_TRUE(foot.wedge) << beyond;
   }
+  // The same after a clothoid turning left, the point 35 m out on its right, the next line
+  // starting 0.5 mm to the left of the clothoid's end.
+  const AlignmentPart spiral = curved(AlignmentElement::clothoid({0, 0, 1, 0}, 100, 0, 1.0 / 250));
+  const ElementPoint end = spiral.element.point_at(100);
+  const double ex = static_cast<double>(end.x), ey = static_cast<double>(end.y);
+  const double tx = static_cast<double>(end.tx), ty = static_cast<double>(end.ty);
+  const double sx = ex + 0.0005 * ty, sy = ey - 0.0005 * tx;  // along the left normal
+  const Alignment after_spiral({spiral, straight(sx, sy, sx + 100 * tx, sy + 100 * ty)});
+  for (const double beyond : {0.004, 0.011}) {
+    const double x = ex + beyond * tx - 35 * ty, y = ey + beyond * ty + 35 * tx;
+    const AlignmentFoot foot = foot_of(after_spiral, x, y);
+    EXPECT_EQ(foot.distance, 100) << beyond;
+    EXPECT_NEAR(static_cast<double>(foot.offset), -std::hypot(x - ex, y - ey), 1e-9) << beyond;
+  }
 }
 
 // A long chain of random lines, arcs and clothoids, each starting where the one before
