@@ -22,8 +22,13 @@ std::optional<AlignmentPart> AlignmentPart::straight(double x0, double y0, doubl
 
 namespace {
 
-// How much nearer than a foot a vertex must be to win over it (Candidate::before).
-Ext vertex_margin(Ext distance) { return 1e-9L * (1 + distance); }
+// How much nearer than a foot a vertex must be to win over it (Candidate::before): more than
+// the rounding of either distance. Up to a kilometre a part in 1e9 of the distance; beyond,
+// a micrometre and a part in 1e15, as a double's rounding grows, and no more: a margin that
+// kept growing with the distance would let a foot 500 m farther off win at 1e12.
+Ext vertex_margin(Ext distance) {
+  return 1e-9L * (1 + std::min(distance, Ext{1e3})) + 1e-15L * distance;
+}
 
 }  // namespace
 
@@ -86,8 +91,8 @@ double search_radius(Ext distance) {
   return static_cast<double>((distance + vertex_margin(distance)) * (1 + 1e-12L)) + 1e-9;
 }
 
-// From this far on a point is on no survey plan, and the vertex margin, a part in 1e9 of the
-// distance, reaches a kilometre: which part is nearest is no longer told apart.
+// From this far on a point is on no survey plan: a double there is a tenth of a millimetre
+// coarse, and which part is nearest is no longer told apart.
 constexpr Ext kFarthest = 1e12L;
 
 // More candidates than this from a hint's part: the hint was far from the point.

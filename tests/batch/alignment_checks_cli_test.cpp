@@ -108,25 +108,26 @@ TEST_F(AlignmentChecks, AtAJointWithAGapTheNearestPointWins) {
 }
 
 // North 100 m, then to (200, -500). From (50, -1e12) the second line's end is 500 m nearer
-// than the foot on the first: as near but for the margin a distance of 1e12 allows, so
-// whichever part the row before was on chose the answer. Such a point is refused, whatever
-// came before it.
-TEST_F(AlignmentChecks, APointTooFarIsRefusedWhateverTheRowBefore) {
+// than the foot on the first, but within the margin a foot once had over a vertex there, so
+// whichever part the row before was on chose the answer. Now the end is nearest, whatever
+// came before; a point 1e12 or more from the alignment is refused.
+TEST_F(AlignmentChecks, APointFarOffIsTheSameWhateverTheRowBefore) {
   const std::string road =
       file("road.xml", landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
                                "<Line><Start>100 0</Start><End>200 -500</End></Line>\n"));
-  const std::string reason =
+  const std::string beyond = ": chainage, offset: beyond the end of the alignment\n";
+  const std::string too_far =
       ": chainage, offset: 1e12 or more from the alignment: too far to tell its nearest point\n";
   const std::string near = "150,-240,345.145169,1.961161,right\n";
   const std::vector<std::string> arguments = {"--alignment=" + road, "--inverse", "--decimals=6",
                                               "--keep-going"};
-  const ProgramRun after = run_batch(arguments, "x,y\n150,-240\n50,-1e12\n");
+  const ProgramRun after = run_batch(arguments, "x,y\n150,-240\n50,-1e12\n50,-2e12\n");
   EXPECT_EQ(after.out, "x,y,chainage,offset,side\n" + near);
-  EXPECT_EQ(after.err, "<stdin>:3" + reason);
+  EXPECT_EQ(after.err, "<stdin>:3" + beyond + "<stdin>:4" + too_far);
   EXPECT_EQ(after.status, 1);
-  const ProgramRun first = run_batch(arguments, "x,y\n50,-1e12\n150,-240\n");
+  const ProgramRun first = run_batch(arguments, "x,y\n50,-1e12\n50,-2e12\n150,-240\n");
   EXPECT_EQ(first.out, "x,y,chainage,offset,side\n" + near);
-  EXPECT_EQ(first.err, "<stdin>:2" + reason);
+  EXPECT_EQ(first.err, "<stdin>:2" + beyond + "<stdin>:3" + too_far);
   EXPECT_EQ(first.status, 1);
 }
 

@@ -301,12 +301,17 @@ TEST_F(AlignmentTest, TheAnswerNeverDependsOnTheHint) {
 // From 1e12 on, which part is nearest is not told apart: such a point is refused.
 TEST_F(AlignmentTest, APointTooFarIsRefused) {
   const Alignment two({straight(0, 0, 100, 0), straight(100, 0, 200, -500)});
-  for (const auto& [x, y] : {std::pair{50.0, -1e12}, {1e300, 1e300}, {-1e13, 5.0}}) {
+  for (const auto& [x, y] : {std::pair{50.0, -2e12}, {1e300, 1e300}, {-1e13, 5.0}}) {
     const auto got = two.nearest(x, y);
     ASSERT_TRUE(std::holds_alternative<FootProblem>(got)) << x << ", " << y;
     EXPECT_EQ(std::get<FootProblem>(got), FootProblem::too_far) << x << ", " << y;
   }
-  EXPECT_TRUE(std::holds_alternative<AlignmentFoot>(two.nearest(50, -9e11)));
+  // Short of it the second line's end, 500 m nearer than the foot on the first, is nearest.
+  for (const double y : {-9e11, -1e12 + 1e3}) {
+    const auto short_of_it = two.nearest(50, y);
+    ASSERT_TRUE(std::holds_alternative<FootProblem>(short_of_it)) << y;
+    EXPECT_EQ(std::get<FootProblem>(short_of_it), FootProblem::beyond_end) << y;
+  }
 }
 
 }  // namespace
