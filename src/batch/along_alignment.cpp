@@ -141,6 +141,9 @@ bool BookPass::inverse_along(const CsvRow& row, RowResult& result) {
       case FootProblem::beyond_end:
         return report(row, "chainage, offset", "beyond the end of the alignment");
       case FootProblem::not_finite: return report(row, "chainage, offset", Reason::overflow);
+      case FootProblem::too_far:
+        return report(row, "chainage, offset",
+                      "1e12 or more from the alignment: too far to tell its nearest point");
     }
   }
   const AlignmentFoot& on = std::get<AlignmentFoot>(foot);

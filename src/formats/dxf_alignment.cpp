@@ -56,7 +56,7 @@ std::optional<AlignmentFileError> add_alignments(AlignmentFile& file,
     add_alignment(file, polyline.layer, polyline.line, std::move(std::get<Parts>(parts)));
   }
   for (const dxf::DxfLayerPieces& layer : entities.layers) {
-    auto parts = dxf::chain_pieces(layer.pieces, layer.layer);
+    auto parts = dxf::chain_pieces(layer.pieces, layer.layer, file.warnings);
     if (auto* fault = std::get_if<AlignmentFileError>(&parts)) return std::move(*fault);
     add_alignment(file, layer.layer, layer.pieces.front().line, std::move(std::get<Parts>(parts)));
   }

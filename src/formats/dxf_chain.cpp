@@ -163,28 +163,90 @@ AlignmentFileError unreached(const std::vector<DxfPiece>& pieces, const std::vec
                                            " from its end (a gap, or a second chain)");
 }
 
+// The ends the chain enters its pieces at, from `end` on, marking each piece used.
+std::vector<std::size_t> walk(const std::vector<std::size_t>& mates, std::size_t end,
+                              std::vector<bool>& used) {
+  std::vector<std::size_t> entered;
+  while (!used[end / 2]) {
+    used[end / 2] = true;
+    entered.push_back(end);
+    end ^= 1;  // out at its other end
+    if (mates[end] == kNoMate) break;
+    end = mates[end];
+  }
+  return entered;
+}
+
+Ext length_of(const DxfPiece& piece) {
+  return std::hypot(piece.to.x - piece.from.x, piece.to.y - piece.from.y);
+}
+
+// Whether the chain entered at `entered` runs against its LINEs, and so is to be turned
+// round. A LINE is drawn from its start to its end, and a drawing's lines run the way its
+// road does, whatever order the file lists them in; an ARC runs counter-clockwise whichever
+// way the road goes, so it says nothing. Where the LINEs disagree, the chain runs the way
+// most of their length is drawn (the first LINE in the file, where that is even), and the
+// first LINE drawn against it is warned of.
+bool against_lines(const std::vector<DxfPiece>& pieces, const std::vector<std::size_t>& entered,
+                   const std::string& layer, std::vector<AlignmentWarning>& warnings) {
+  Ext along = 0;
+  Ext against = 0;
+  std::size_t first_line = kNoMate;
+  for (const std::size_t end : entered) {
+    const DxfPiece& piece = pieces[end / 2];
+    if (piece.arc) continue;
+    (end % 2 == 0 ? along : against) += length_of(piece);
+    if (first_line == kNoMate || end / 2 < first_line / 2) first_line = end;
+  }
+  if (first_line == kNoMate) return false;
+  const bool turn = along != against ? against > along : first_line % 2 == 1;
+  if (along == 0 || against == 0) return turn;
+  std::size_t odd_one = kNoMate;
+  for (const std::size_t end : entered) {
+    const bool runs_against = (end % 2 == 1) != turn;
+    if (!pieces[end / 2].arc && runs_against && (odd_one == kNoMate || end / 2 < odd_one / 2))
+      odd_one = end;
+  }
+  const Tolerance metres(LinearUnit::meter);
+  const std::string rule = along != against ? "most of their length is drawn (" +
+                                                  metres.apart(std::max(along, against)) + " of " +
+                                                  metres.apart(along + against) + ")"
+                                            : "the first in the file is drawn, half of "
+                                              "their length each way";
+  warnings.push_back({pieces[odd_one / 2].line, "LINE: drawn against the chain of layer '" + layer +
+                                                    "', whose LINEs are drawn both "
+                                                    "ways: the chain runs the way " +
+                                                    rule});
+  return turn;
+}
+
 }  // namespace
 
 std::variant<std::vector<AlignmentPart>, AlignmentFileError> chain_pieces(
-    const std::vector<DxfPiece>& pieces, const std::string& layer) {
+    const std::vector<DxfPiece>& pieces, const std::string& layer,
+    std::vector<AlignmentWarning>& warnings) {
   const Tolerance tolerance(LinearUnit::meter);
   auto found = EndGrid(pieces, layer, tolerance).mates();
   if (auto* fault = std::get_if<AlignmentFileError>(&found)) return std::move(*fault);
   const auto& mates = std::get<std::vector<std::size_t>>(found);
   std::vector<bool> used(pieces.size(), false);
+  std::vector<std::size_t> entered = walk(mates, first_end(mates), used);
+  if (entered.size() < pieces.size()) {
+    const std::size_t out = entered.back() ^ 1;
+    const std::size_t last = mates[out] == kNoMate ? out : mates[out];
+    return unreached(pieces, used, end_point(pieces, last), layer, tolerance);
+  }
+  if (against_lines(pieces, entered, layer, warnings)) {
+    std::reverse(entered.begin(), entered.end());
+    for (std::size_t& end : entered) end ^= 1;
+  }
   std::vector<AlignmentPart> parts;
-  std::size_t end = first_end(mates);
-  while (!used[end / 2]) {
-    used[end / 2] = true;
+  parts.reserve(entered.size());
+  for (const std::size_t end : entered) {
     auto part = part_entered_at(pieces, end);
     if (!part) return fault_at(pieces[end / 2], "its values are beyond what can be computed");
     parts.push_back(std::move(*part));
-    end ^= 1;  // out at its other end
-    if (mates[end] == kNoMate) break;
-    end = mates[end];
   }
-  if (parts.size() < pieces.size())
-    return unreached(pieces, used, end_point(pieces, end), layer, tolerance);
   return parts;
 }
 

@@ -44,6 +44,14 @@ bool read_line(ValueReader& values, pugi::xml_node element, LandXmlElement& out)
 }
 
 bool read_curve(ValueReader& values, pugi::xml_node element, LandXmlElement& out) {
+  // Some programs give an arc by its tangents' intersection and its radius alone. Which arc
+  // that is depends on the lines either side, and a guess could place it wrongly: it is
+  // said as such, not as a missing point.
+  if (!child_named(element, "PI").empty() &&
+      (child_named(element, "Start").empty() || child_named(element, "Center").empty()))
+    return values.fail(LandXmlProblem::unsupported_element, element,
+                       "Curve given by its PI alone, with no Start or Center: only an arc from "
+                       "its Start about its Center is computed");
   LandXmlCurve curve;
   if (!only_kind(values, element, "crvType", "arc") || !values.rotation(element, curve.rot) ||
       !values.optional_number(element, "radius", curve.radius) ||

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/landxml_arc_sweep.h"
 #include "numbers/result_format.h"
 
 namespace offset_survey::formats::landxml {
@@ -76,19 +77,6 @@ ElementBuild build_irregular_line(const LandXmlElement& element,
   return built;
 }
 
-// The angle from r0 to r1 about the centre, turning the way `rot` says, in (0, 2*pi]: an
-// End at the Start is a whole circle.
-Ext swept_angle(const LandXmlCurve& curve) {
-  const Ext r0x = static_cast<Ext>(curve.start.x) - curve.center.x;
-  const Ext r0y = static_cast<Ext>(curve.start.y) - curve.center.y;
-  const Ext r1x = static_cast<Ext>(curve.end.x) - curve.center.x;
-  const Ext r1y = static_cast<Ext>(curve.end.y) - curve.center.y;
-  // Clockwise on the plan from r0 to r1, in (-pi, pi].
-  const Ext clockwise = std::atan2(r0x * r1y - r0y * r1x, r0x * r1x + r0y * r1y);
-  const Ext swept = curve.rot == Rotation::cw ? clockwise : -clockwise;
-  return swept > 0 ? swept : swept + kTwoPi;
-}
-
 // Why an arc of this length cannot be built, or nothing: its length from the geometry
 // underflows or overflows the double range.
 std::optional<std::string> length_fault(Ext length) {
@@ -108,35 +96,46 @@ std::optional<AlignmentFileError> end_fault(const LandXmlElement& element, std::
                                     " from where its geometry ends");
 }
 
-// The radius an arc is built with: the file's, where it gives one that matches its Start's
-// distance from its Center, else that distance.
+// The radius an arc is built with. Its Start and Center are its geometry; the file's radius
+// checks them. Within 1 mm the file's radius is taken, the design value the coordinates
+// were rounded from. Design programs write the attribute and the coordinates from separate
+// computations: a radius off by more than that but by no more than 1e-5 of itself is a
+// warning, and the arc follows its Start and Center; beyond that the file is wrong.
 std::variant<Ext, AlignmentFileError> arc_radius(const LandXmlElement& element,
                                                  const LandXmlCurve& curve,
-                                                 const Tolerance& tolerance) {
+                                                 const Tolerance& tolerance,
+                                                 std::vector<AlignmentWarning>& warnings) {
   const Ext to_start = distance_between(plan(curve.start), plan(curve.center));
   if (!(to_start > 0)) return error_at(element.line, "Curve: Start is at its Center");
   if (!curve.radius) return to_start;
   if (!(*curve.radius > 0))
     return error_at(element.line,
                     "Curve: radius " + file_value(*curve.radius) + " is not positive");
-  if (tolerance.exceeded_by(*curve.radius - to_start))
-    return error_at(element.line, "Curve: radius " + file_value(*curve.radius) + " in the file, " +
-                                      tolerance.computed(to_start) + " from Start to Center");
-  return static_cast<Ext>(*curve.radius);
+  const Ext apart = *curve.radius - to_start;
+  if (!tolerance.exceeded_by(apart)) return static_cast<Ext>(*curve.radius);
+  std::string message = "Curve: radius " + file_value(*curve.radius) + " in the file, " +
+                        tolerance.computed(to_start) + " from Start to Center";
+  if (!(std::fabs(apart) <= kAttributeShare * to_start))
+    return error_at(element.line, std::move(message));
+  warnings.push_back({element.line, std::move(message)});
+  return to_start;
 }
 
 ElementBuild build_curve(const LandXmlElement& element, const LandXmlCurve& curve,
-                         const Tolerance& tolerance) {
-  const auto radius_or_fault = arc_radius(element, curve, tolerance);
+                         const Tolerance& tolerance, std::vector<AlignmentWarning>& warnings) {
+  const auto radius_or_fault = arc_radius(element, curve, tolerance, warnings);
   if (const auto* fault = std::get_if<AlignmentFileError>(&radius_or_fault)) return *fault;
   const Ext radius = std::get<Ext>(radius_or_fault);
-  const Ext length = radius * swept_angle(curve);
+  const auto sweep_or_fault = arc_sweep(element, curve, radius, tolerance, warnings);
+  if (const auto* fault = std::get_if<AlignmentFileError>(&sweep_or_fault)) return *fault;
+  const ArcSweep sweep = std::get<ArcSweep>(sweep_or_fault);
+  const Ext length = radius * sweep.angle;
   if (auto fault = length_fault(length)) return error_at(element.line, *fault);
   // The centre is on the left of the start direction for a left turn, on the right for a
   // right turn: the direction is r0 turned a quarter the other way.
   const Ext r0x = static_cast<Ext>(curve.start.x) - curve.center.x;
   const Ext r0y = static_cast<Ext>(curve.start.y) - curve.center.y;
-  const Ext sign = sign_of(curve.rot);
+  const Ext sign = sign_of(sweep.rot);
   const auto start = start_heading(curve.start, sign * r0y, -sign * r0x);
   auto arc = start ? AlignmentElement::arc(*start, static_cast<double>(length),
                                            static_cast<double>(sign / radius))
@@ -208,9 +207,10 @@ ElementBuild build_element(const LandXmlElement& element, const Tolerance& toler
   struct Builder {
     const LandXmlElement& element;
     const Tolerance& tolerance;
+    std::vector<AlignmentWarning>& warnings;
     ElementBuild operator()(const LandXmlLine& line) const { return build_line(element, line); }
     ElementBuild operator()(const LandXmlCurve& curve) const {
-      return build_curve(element, curve, tolerance);
+      return build_curve(element, curve, tolerance, warnings);
     }
     ElementBuild operator()(const LandXmlSpiral& spiral) const {
       return build_spiral(element, spiral, tolerance);
@@ -219,7 +219,7 @@ ElementBuild build_element(const LandXmlElement& element, const Tolerance& toler
       return build_irregular_line(element, polyline);
     }
   };
-  ElementBuild built = std::visit(Builder{element, tolerance}, element.shape);
+  ElementBuild built = std::visit(Builder{element, tolerance, warnings}, element.shape);
   const auto* parts = std::get_if<BuiltElement>(&built);
   if (parts != nullptr && element.length) {
     const Ext length = length_of(*parts);

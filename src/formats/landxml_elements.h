@@ -1,6 +1,7 @@
 // One element of a LandXML alignment made into parts of an alignment, checked against
 // itself: a line's two points are apart, an arc's radius and End agree with its Start and
-// Center, a spiral's End follows from its Start, PI, length and radii. An element's own
+// Center and it turns as landxml_arc_sweep.h decides, a spiral's End follows from its Start,
+// PI, length and radii. An element's own
 // length that the geometry does not bear out is a warning. Part of the alignment file reader
 // (formats/alignment_file.h); not for use on its own.
 //

@@ -19,6 +19,11 @@
 
 namespace offset_survey::formats::landxml {
 
+// The share of itself by which an attribute (an arc's radius, an element's length) may miss
+// what the coordinates give and be a warning, where that is more than the 1 mm: design
+// programs write the two from separate computations. 1.4 cm on a radius of 1400.
+inline constexpr Ext kAttributeShare = 1e-5L;
+
 class Tolerance {
  public:
   explicit Tolerance(LinearUnit unit);

@@ -20,6 +20,18 @@ std::optional<AlignmentPart> AlignmentPart::straight(double x0, double y0, doubl
   return AlignmentPart{*element, std::make_shared<const PreparedBaseLine>(prepare_base_line(base))};
 }
 
+namespace {
+
+// How much nearer than a foot a vertex must be to win over it (Candidate::before): more than
+// the rounding of either distance. Up to a kilometre a part in 1e9 of the distance; beyond,
+// a micrometre and a part in 1e15, as a double's rounding grows, and no more: a margin that
+// kept growing with the distance would let a foot 500 m farther off win at 1e12.
+Ext vertex_margin(Ext distance) {
+  return 1e-9L * (1 + std::min(distance, Ext{1e3})) + 1e-15L * distance;
+}
+
+}  // namespace
+
 // A point's nearest point on one part: a foot, or one of the part's two end vertices.
 struct Alignment::Candidate {
   enum class Kind { foot, vertex };
@@ -28,14 +40,15 @@ struct Alignment::Candidate {
   Ext along = 0;     // along the alignment
   Ext offset = 0;    // a foot's, positive left
   std::size_t part = 0;
-  std::size_t vertex = 0;  // a vertex's index in Search::vertices
+  std::size_t vertex = 0;  // a vertex's index: part i's start is vertex i, its end vertex i + 1
+  PlanPoint at;            // a vertex's point: the part's own start or end
 
   // Nearer first; of two as near, the one of less distance along. A vertex must be clearly
   // nearer than a foot to win: a point on the normal at an element's end has both, as near
   // but for rounding, and it is on the element there, not before or beyond it.
   bool before(const Candidate& other) const {
     if (kind != other.kind) {
-      const Ext margin = 1e-9L * (1 + std::max(distance, other.distance));
+      const Ext margin = vertex_margin(std::max(distance, other.distance));
       return kind == Kind::foot ? distance <= other.distance + margin
                                 : distance < other.distance - margin;
     }
@@ -69,9 +82,18 @@ Ext distance_between(Ext x, Ext y, const PlanPoint& point) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-// The radius within which every part nearer than `distance` has its box, with room for
-// rounding; infinite distances give an infinite radius, which finds every part.
-double search_radius(Ext distance) { return static_cast<double>(distance * (1 + 1e-12L)) + 1e-9; }
+// The radius within which every part that could win over a candidate at `distance` has its
+// box: nearer, or a foot up to the vertex margin farther; with room for rounding. Without
+// the margin, which of two such candidates won would depend on which part the search began
+// with, the part of the point before. Infinite distances give an infinite radius, which
+// finds every part.
+double search_radius(Ext distance) {
+  return static_cast<double>((distance + vertex_margin(distance)) * (1 + 1e-12L)) + 1e-9;
+}
+
+// From this far on a point is on no survey plan: a double there is a tenth of a millimetre
+// coarse, and which part is nearest is no longer told apart.
+constexpr Ext kFarthest = 1e12L;
 
 // More candidates than this from a hint's part: the hint was far from the point.
 constexpr std::size_t kFewParts = 32;
@@ -88,9 +110,12 @@ PlanPoint left_normal(const ElementPoint& at) { return {at.ty, -at.tx}; }
 
 }  // namespace
 
+// Each part's own start and end: where a file leaves a small gap at a joint, the end of one
+// part and the start of the next are two points, and either may be the nearest.
 struct Alignment::Search {
-  std::vector<PlanPoint> vertices;  // size() + 1 points: each part's start, then the end
-  std::vector<PlanBox> boxes;       // each part's, as the index holds them
+  std::vector<PlanPoint> starts;
+  std::vector<PlanPoint> ends;
+  std::vector<PlanBox> boxes;  // each part's, as the index holds them
   std::unique_ptr<AlignmentIndex> index;
 };
 
@@ -107,16 +132,16 @@ Alignment::Alignment(std::vector<AlignmentPart> parts) : parts_(std::move(parts)
 const Alignment::Search& Alignment::search() const {
   if (search_) return *search_;
   auto built = std::make_unique<Search>();
-  built->vertices.reserve(parts_.size() + 1);
+  built->starts.reserve(parts_.size());
+  built->ends.reserve(parts_.size());
   built->boxes.reserve(parts_.size());
   for (const AlignmentPart& part : parts_) {
     const ElementPoint start = part.element.point_at(0);
-    built->vertices.push_back({start.x, start.y});
+    const ElementPoint end = part.element.point_at(part.element.length());
+    built->starts.push_back({start.x, start.y});
+    built->ends.push_back({end.x, end.y});
     built->boxes.push_back(bounding_box(part.element));
   }
-  const AlignmentElement& last = parts_.back().element;
-  const ElementPoint end = last.point_at(last.length());
-  built->vertices.push_back({end.x, end.y});
   built->index = std::make_unique<AlignmentIndex>(built->boxes);
   search_ = std::move(built);
   return *search_;
@@ -135,25 +160,33 @@ std::size_t Alignment::search_part(Ext distance, std::size_t* hint) const {
 
 Alignment::Candidate Alignment::nearest_on(std::size_t index, Ext x, Ext y) const {
   const AlignmentPart& part = parts_[index];
-  const std::vector<PlanPoint>& vertices = search().vertices;
+  const PlanPoint& first = search().starts[index];
+  const PlanPoint& last = search().ends[index];
   const auto foot =
       part.line ? line_foot(*part.line, part.element.length(), x, y) : part.element.nearest(x, y);
   Candidate best{Candidate::Kind::vertex,
-                 distance_between(x, y, vertices[index]),
+                 distance_between(x, y, first),
                  starts_[index],
                  0,
                  index,
-                 index};
+                 index,
+                 first};
   const Candidate end{Candidate::Kind::vertex,
-                      distance_between(x, y, vertices[index + 1]),
+                      distance_between(x, y, last),
                       starts_[index + 1],
                       0,
                       index,
-                      index + 1};
+                      index + 1,
+                      last};
   if (end.before(best)) best = end;
   if (foot) {
-    const Candidate on{Candidate::Kind::foot, foot->distance, starts_[index] + foot->s,
-                       foot->offset,          index,          0};
+    const Candidate on{Candidate::Kind::foot,
+                       foot->distance,
+                       starts_[index] + foot->s,
+                       foot->offset,
+                       index,
+                       0,
+                       {}};
     if (on.before(best)) best = on;
   }
   return best;
@@ -188,6 +221,7 @@ std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y,
     if (candidate.before(best)) best = candidate;
   }
   if (hint != nullptr) *hint = best.part;
+  if (!(best.distance < kFarthest)) return FootProblem::too_far;
   if (best.kind == Candidate::Kind::vertex) return at_vertex(best, x, y);
   return AlignmentFoot{best.along, best.offset, best.part, false};
 }
@@ -219,7 +253,7 @@ std::variant<AlignmentFoot, FootProblem> Alignment::at_vertex(const Candidate& b
   const AlignmentElement& before = parts_[best.vertex - 1].element;
   const PlanPoint in = left_normal(before.point_at(before.length()));
   const PlanPoint out = left_normal(parts_[best.vertex].element.point_at(0));
-  const PlanPoint& vertex = search().vertices[best.vertex];
+  const PlanPoint& vertex = best.at;
   const Ext across = (x - vertex.x) * (in.x + out.x) + (y - vertex.y) * (in.y + out.y);
   const Ext offset = across > 0 ? best.distance : -best.distance;
   return AlignmentFoot{best.along, offset, best.vertex, true};

@@ -55,6 +55,7 @@ enum class FootProblem {
   before_start,
   beyond_end,
   not_finite,  // a coordinate not finite, or the arithmetic overflowed
+  too_far,     // 1e12 or more from its nearest point of the alignment
 };
 
 class AlignmentIndex;
@@ -101,7 +102,9 @@ class Alignment {
     return point;
   }
 
-  // The nearest point of the chain to (x, y). `hint`, where given, is the part the search
+  // The nearest point of the chain to (x, y): a foot on a part, or a part's own start or
+  // end, so that where a file leaves a small gap at a joint the nearer of the two ends there
+  // is found, not a foot farther off on the next part. `hint`, where given, is the part the search
   // starts from and is set to the part found: the part of the point before, for points that
   // come in order along the alignment, saves a search of the index; the answer is the same
   // with any hint or none. Where two are equally near (a point at an

@@ -95,15 +95,15 @@ TEST_F(AlignmentFileTest, BuildsArcsTurningTheWayRotSays) {
        100 * std::sin(kPi / 4), -(100 - h)},
       {"rot=\"cw\"><Start>0 0</Start><Center>0 100</Center><End>100 100</End>", 50 * kPi, -0.01,
        100 * std::sin(kPi / 4), 100 - h},
-      // Beyond half a circle: the angle is swept the way rot says, not the shorter way.
-      {"rot=\"ccw\" radius=\"100\"><Start>0 0</Start><Center>0 -100</Center>"
-       "<End>-100 -100</End>",
+      // Past half a circle, as the length says: swept the way rot says, not the short way.
+      {"rot=\"ccw\" radius=\"100\" length=\"471.238898\"><Start>0 0</Start>"
+       "<Center>0 -100</Center><End>-100 -100</End>",
        150 * kPi, 0.01, h, -(100 + h)},
-      {"rot=\"cw\"><Start>0 0</Start><Center>0 100</Center><End>-100 100</End>", 150 * kPi, -0.01,
-       h, 100 + h},
-      // An End at the Start is a whole circle.
-      {"rot=\"cw\"><Start>0 0</Start><Center>0 100</Center><End>0 0</End>", 200 * kPi, -0.01, 0,
-       200},
+      {"rot=\"cw\" length=\"471.2389\"><Start>0 0</Start><Center>0 100</Center><End>-100 100</End>",
+       150 * kPi, -0.01, h, 100 + h},
+      // An End at the Start, as the length says, is a whole circle.
+      {"rot=\"cw\" length=\"628.3185\"><Start>0 0</Start><Center>0 100</Center><End>0 0</End>",
+       200 * kPi, -0.01, 0, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.curve);

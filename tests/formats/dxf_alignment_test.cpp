@@ -1,7 +1,7 @@
 // DXF drawings made into alignments: polylines with bulges turning each way, closed, with
 // CRLF lines and repeated vertices, drawn mirrored; LINE and ARC chained whatever their order
-// and direction; the axes (a counter-clockwise arc turns left, as LandXML's ccw); every fault
-// with its line; and which files are DXF.
+// and direction, running the way the lines are drawn; the axes (a counter-clockwise arc turns
+// left, as LandXML's ccw); every fault with its line; and which files are DXF.
 #include "formats/dxf_alignment.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +185,8 @@ TEST_F(DxfAlignmentTest, ChainsLinesAndArcsWhateverTheirOrderAndDirection) {
       {"in order", joined({north, left, right})},
       {"the last piece first, the chain starts at its free end all the same",
        joined({north, right, left})},
-      {"a line drawn backwards", joined({line(0, 100, 0, 0), left, right})},
+      {"the far end's arc first, the chain runs the way its line is drawn all the same",
+       joined({right, north, left})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,17 +196,56 @@ TEST_F(DxfAlignmentTest, ChainsLinesAndArcsWhateverTheirOrderAndDirection) {
     EXPECT_EQ(file.alignments[0].name, "road");
     expect_road(file.alignments[0], {0, 0.01, -0.01});
   }
-  // The chain starts at the first free end in the file: here the right arc's end, so the
-  // road is taken from its far end, turning the other way.
-  const AlignmentReading reversed = read_alignment_file(dxf(joined({right, north, left})), ',');
-  const AlignmentFile& file = built(reversed);
-  ASSERT_EQ(file.alignments.size(), 1U);
-  const Alignment& back = file.alignments[0].alignment;
-  ASSERT_EQ(back.size(), 3U);
-  EXPECT_NEAR(static_cast<double>(back.part(0).element.start_curvature()), 0.01, 1e-15);
-  EXPECT_NEAR(static_cast<double>(back.part(1).element.start_curvature()), -0.01, 1e-15);
-  expect_near(at(back, 0), 300, -200);
-  expect_near(at(back, kRoadLength), 0, 0);
+  // A line drawn from north to south takes the road from its far end, turning the other
+  // way, wherever the chain's free ends stand in the file.
+  const Groups south = line(0, 100, 0, 0);
+  for (const Groups& groups : {joined({south, left, right}), joined({right, south, left})}) {
+    const AlignmentReading reversed = read_alignment_file(dxf(groups), ',');
+    EXPECT_TRUE(built(reversed).warnings.empty());
+    const Alignment& back = built(reversed).alignments.at(0).alignment;
+    ASSERT_EQ(back.size(), 3U);
+    EXPECT_NEAR(static_cast<double>(back.part(0).element.start_curvature()), 0.01, 1e-15);
+    EXPECT_NEAR(static_cast<double>(back.part(1).element.start_curvature()), -0.01, 1e-15);
+    expect_near(at(back, 0), 300, -200);
+    expect_near(at(back, kRoadLength), 0, 0);
+  }
+}
+
+// Lines drawn west to east, listed east one first: chainage 0 is at the west end. Drawn both
+// ways, the chain runs the way most of their length is drawn, and says so at the first line
+// drawn against it (a LINE is 6 groups: the second starts on line 18).
+TEST_F(DxfAlignmentTest, RunsTheWayItsLinesAreDrawn) {
+  struct Case {
+    const char* what;
+    Groups groups;
+    double start_east;
+    std::string warning;  // "LINE: message", empty for none
+  };
+  const std::string both =
+      "18: LINE: drawn against the chain of layer 'road', whose LINEs are "
+      "drawn both ways: the chain runs the way ";
+  const Case cases[] = {
+      {"all drawn east, the east one first",
+       joined({line(200, 0, 350, 0), line(100, 0, 200, 0), line(0, 0, 100, 0)}), 0, ""},
+      {"all drawn west", joined({line(0, 0, -100, 0), line(100, 0, 0, 0)}), 100, ""},
+      {"most drawn east", joined({line(200, 0, 350, 0), line(200, 0, 100, 0), line(0, 0, 100, 0)}),
+       0, both + "most of their length is drawn (250.0000 of 350.0000)"},
+      {"most drawn west", joined({line(350, 0, 200, 0), line(100, 0, 200, 0), line(100, 0, 0, 0)}),
+       350, both + "most of their length is drawn (250.0000 of 350.0000)"},
+      {"even: the first line's way", joined({line(100, 0, 200, 0), line(100, 0, 0, 0)}), 0,
+       both + "the first in the file is drawn, half of their length each way"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AlignmentReading reading = read_alignment_file(dxf(c.groups), ',');
+    const AlignmentFile& file = built(reading);
+    expect_near(at(file.alignments.at(0).alignment, 0), 0, c.start_east);
+    ASSERT_LE(file.warnings.size(), 1U);
+    const std::string warning = file.warnings.empty() ? ""
+                                                      : std::to_string(file.warnings[0].line) +
+                                                            ": " + file.warnings[0].message;
+    EXPECT_EQ(warning, c.warning);
+  }
 }
 
 TEST_F(DxfAlignmentTest, ChainsManyShuffledPiecesOfSeveralLayers) {

@@ -1,14 +1,17 @@
 // Chains of elements: a line gives a base line's digits both ways; points along a chain and
 // the nearest point of it, with the vertex cases (the wedge outside a bend, before the
 // start, beyond the end) and the tie at an arc's centre; and the index never misses a
-// nearer element than the one it finds.
+// nearer element than the one it finds, whatever part it starts from.
 #include "geometry/alignment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <random>
+#include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -177,6 +180,33 @@ TEST_F(AlignmentTest, AtAnArcsCentreTheLeastDistanceAlongIsGiven) {
   }
 }
 
+// Where a file leaves a small gap at a joint (here the next line starts 0.5 mm to the east),
+// a point just beyond the first line's end, 35 m to the west, is nearer that end than any
+// point of the next line: the end is the nearest point, not a foot on the next line.
+TEST_F(AlignmentTest, AtAJointWithAGapTheNearerEndWins) {
+  const Alignment gapped({straight(0, 0, 100, 0), straight(100, 0.0005, 200, 0.0005)});
+  for (const double beyond : {0.004, 0.011, 0.1}) {
+    const AlignmentFoot foot = foot_of(gapped, 100 + beyond, -35);
+    EXPECT_EQ(foot.distance, 100) << beyond;
+    EXPECT_NEAR(static_cast<double>(foot.offset), std::hypot(beyond, 35), 1e-12) << beyond;
+    EXPECT_TRUE(foot.wedge) << beyond;
+  }
+  // The same after a clothoid turning left, the point 35 m out on its right, the next line
+  // starting 0.5 mm to the left of the clothoid's end.
+  const AlignmentPart spiral = curved(AlignmentElement::clothoid({0, 0, 1, 0}, 100, 0, 1.0 / 250));
+  const ElementPoint end = spiral.element.point_at(100);
+  const double ex = static_cast<double>(end.x), ey = static_cast<double>(end.y);
+  const double tx = static_cast<double>(end.tx), ty = static_cast<double>(end.ty);
+  const double sx = ex + 0.0005 * ty, sy = ey - 0.0005 * tx;  // along the left normal
+  const Alignment after_spiral({spiral, straight(sx, sy, sx + 100 * tx, sy + 100 * ty)});
+  for (const double beyond : {0.004, 0.011}) {
+    const double x = ex + beyond * tx - 35 * ty, y = ey + beyond * ty + 35 * tx;
+    const AlignmentFoot foot = foot_of(after_spiral, x, y);
+    EXPECT_EQ(foot.distance, 100) << beyond;
+    EXPECT_NEAR(static_cast<double>(foot.offset), -std::hypot(x - ex, y - ey), 1e-9) << beyond;
+  }
+}
+
 // A long chain of random lines, arcs and clothoids, each starting where the one before
 // ends (its direction free, so that there are bends), and random points near it: no part's
 // own feet or ends are nearer than the point found.
@@ -225,6 +255,62 @@ TEST_F(AlignmentTest, TheIndexFindsTheNearestPart) {
         EXPECT_GE(foot->distance, found - 1e-6L) << "part " << j << " at " << x << ", " << y;
       }
     }
+  }
+}
+
+// An answer as text, to compare two of them whole.
+std::string text_of(const std::variant<AlignmentFoot, FootProblem>& got) {
+  if (const auto* problem = std::get_if<FootProblem>(&got))
+    return "problem " + std::to_string(static_cast<int>(*problem));
+  const AlignmentFoot& foot = std::get<AlignmentFoot>(got);
+  char text[96];
+  std::snprintf(text, sizeof text, "%.21Lg %.21Lg %zu %d", foot.distance, foot.offset, foot.element,
+                foot.wedge ? 1 : 0);
+  return text;
+}
+
+// The part a search starts from (the part of the row before) never changes the answer: not
+// for a foot and a vertex as near but for the vertex margin, which grows with the distance
+// (north 100 m, then to (200, -500): from (50, -1e12) the second line's end is 500 m nearer
+// than the foot on the first, and 1000 m is the margin there), nor along a long chain.
+TEST_F(AlignmentTest, TheAnswerNeverDependsOnTheHint) {
+  std::mt19937_64 random(12);
+  const Alignment two({straight(0, 0, 100, 0), straight(100, 0, 200, -500)});
+  const Alignment chain(random_chain(random, 100));
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const Alignment* alignment : {&two, &chain}) {
+    std::vector<std::pair<double, double>> points = {
+        {50, -1e12}, {50, -9e11}, {50, -2e11}, {150, -240}, {50, 1}};
+    for (int i = 0; i < 200; ++i) {
+      const double distance = std::pow(10.0, 3 + 10 * unit(random));
+      const double heading = 2 * std::numbers::pi * unit(random);
+      points.emplace_back(5e6 + distance * std::cos(heading), 5e5 + distance * std::sin(heading));
+    }
+    for (const auto& [x, y] : points) {
+      const std::string alone = text_of(alignment->nearest(x, y));
+      for (const std::size_t first :
+           {std::size_t{0}, std::size_t{1}, alignment->size() / 2, alignment->size() - 1}) {
+        std::size_t hint = first;
+        EXPECT_EQ(text_of(alignment->nearest(x, y, &hint)), alone)
+            << x << ", " << y << " from part " << first;
+      }
+    }
+  }
+}
+
+// From 1e12 on, which part is nearest is not told apart: such a point is refused.
+TEST_F(AlignmentTest, APointTooFarIsRefused) {
+  const Alignment two({straight(0, 0, 100, 0), straight(100, 0, 200, -500)});
+  for (const auto& [x, y] : {std::pair{50.0, -2e12}, {1e300, 1e300}, {-1e13, 5.0}}) {
+    const auto got = two.nearest(x, y);
+    ASSERT_TRUE(std::holds_alternative<FootProblem>(got)) << x << ", " << y;
+    EXPECT_EQ(std::get<FootProblem>(got), FootProblem::too_far) << x << ", " << y;
+  }
+  // Short of it the second line's end, 500 m nearer than the foot on the first, is nearest.
+  for (const double y : {-9e11, -1e12 + 1e3}) {
+    const auto short_of_it = two.nearest(50, y);
+    ASSERT_TRUE(std::holds_alternative<FootProblem>(short_of_it)) << y;
+    EXPECT_EQ(std::get<FootProblem>(short_of_it), FootProblem::beyond_end) << y;
   }
 }
 
