@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "formats/alignment_file.h"
-#include "formats/sketch.h"
 #include "geometry/alignment.h"
 #include "io/buffered_writer.h"
+#include "sketch/sketch.h"
 
 namespace offset_survey {
 namespace {
@@ -42,7 +42,7 @@ void sketch_of_an_alignment(benchmark::State& state) {
       "track", 1, track(static_cast<int>(state.range(0))), 0, {}, {}};
   std::size_t bytes = 0;
   for (auto _ : state) {
-    formats::Sketch sketch("track.csv");
+    sketch::Sketch sketch("track.csv");
     sketch.add_alignment(definition);
     std::string svg;
     io::BufferedWriter out(svg);

@@ -24,11 +24,11 @@
 #include "batch/options.h"
 #include "batch/result_output.h"
 #include "formats/csv_rows.h"
-#include "formats/sketch.h"
 #include "geometry/fp_env.h"
 #include "io/buffered_writer.h"
 #include "io/file_input.h"
 #include "io/file_replacement.h"
+#include "sketch/sketch.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ class SketchDrawing final : public PointObserver {
   }
   void point(const ComputedPoint& point) override {
     const bool full = sketch_.dropped() > 0;
-    formats::SketchPoint drawn{point.id, point.line, point.base, point.x, point.y};
+    sketch::SketchPoint drawn{point.id, point.line, point.base, point.x, point.y};
     if (point.route != nullptr) {
       drawn.alignment = drawn_alignment(*point.route);
       drawn.foot_x = point.foot_x;
@@ -86,12 +86,12 @@ class SketchDrawing final : public PointObserver {
     }
     sketch_.add(drawn);
     if (!full && sketch_.dropped() > 0) {
-      const std::string most = std::to_string(formats::kDrawnPoints);
+      const std::string most = std::to_string(sketch::kDrawnPoints);
       messages_.program("--sketch: more than " + most + " points; the sketch shows the first " +
                         most);
     }
   }
-  const formats::Sketch& sketch() const { return sketch_; }
+  const sketch::Sketch& sketch() const { return sketch_; }
 
  private:
   std::uint32_t drawn_alignment(const Route& route) {
@@ -100,7 +100,7 @@ class SketchDrawing final : public PointObserver {
     return at->second;
   }
 
-  formats::Sketch sketch_;
+  sketch::Sketch sketch_;
   Messages& messages_;
   std::unordered_map<std::size_t, std::uint32_t> drawn_;  // the file's index to the sketch's
 };

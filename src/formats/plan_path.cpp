@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "formats/sketch_alignment.h"
+#include "geometry/chord_pieces.h"
 
 namespace offset_survey::formats {
 

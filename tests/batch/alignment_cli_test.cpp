@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "batch/book_runs.h"
-#include "batch/sketch_tools.h"
 #include "cli/program_run.h"
+#include "support/temp_files.h"
+#include "support/tools.h"
 
 namespace offset_survey::testing::alignment_cli_test {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "batch/book_runs.h"
-#include "batch/sketch_tools.h"
 #include "cli/program_run.h"
+#include "support/temp_files.h"
 
 namespace offset_survey::testing::batch_cli_test {
 namespace {

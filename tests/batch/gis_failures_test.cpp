@@ -10,7 +10,8 @@
 
 #include "batch/book_runs.h"
 #include "batch/gis_tools.h"
-#include "batch/sketch_tools.h"
+#include "support/temp_files.h"
+
 
 namespace offset_survey::testing::gis_failures_test {
 namespace {

@@ -10,7 +10,9 @@
 #include "batch/book_runs.h"
 #include "batch/csv_text.h"
 #include "batch/gis_tools.h"
-#include "batch/sketch_tools.h"
+#include "support/temp_files.h"
+#include "support/tools.h"
+
 
 namespace offset_survey::testing::gis_fields_test {
 namespace {

@@ -20,7 +20,8 @@
 #include "batch/book_runs.h"
 #include "batch/csv_text.h"
 #include "batch/gis_tools.h"
-#include "batch/sketch_tools.h"
+#include "support/temp_files.h"
+#include "support/tools.h"
 
 namespace offset_survey::testing::gis_output_test {
 namespace {

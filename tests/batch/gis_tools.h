@@ -13,7 +13,8 @@
 
 #include "batch/book_runs.h"
 #include "batch/csv_text.h"
-#include "batch/sketch_tools.h"
+#include "support/tools.h"
+
 
 namespace offset_survey::testing {
 

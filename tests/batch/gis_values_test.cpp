@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "batch/book_runs.h"
-#include "batch/sketch_tools.h"
+#include "support/temp_files.h"
+
 #include "geometry/fp_env.h"
 #include "numbers/number_text.h"
 #include "support/doubles.h"

@@ -3,19 +3,19 @@
 // every entry with the marker colour of its points. Each group shows its first
 // kLegendEntries entries and then how many more there are, so that its size does not grow
 // with the book.
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_LEGEND_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_LEGEND_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_LEGEND_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_LEGEND_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "formats/sketch_alignment.h"
-#include "formats/sketch_layers.h"
-#include "formats/sketch_view.h"
 #include "geometry/extended.h"
+#include "sketch/sketch_alignment.h"
+#include "sketch/sketch_layers.h"
+#include "sketch/sketch_view.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 // One base line in the legend: the id of the first point on it and its A and B.
 struct LegendEntry {
@@ -39,6 +39,6 @@ Ext legend_height(std::size_t lines, std::size_t alignments);
 void draw_legend(SvgWriter& svg, const View& view, const std::vector<LegendEntry>& entries,
                  std::size_t lines, const std::vector<PlanAlignment>& alignments, int decimals);
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_LEGEND_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_LEGEND_H

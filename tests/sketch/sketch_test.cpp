@@ -22,10 +22,12 @@
 #include <vector>
 
 #include "batch/book_runs.h"
-#include "batch/sketch_tools.h"
 #include "cli/program_run.h"
-#include "formats/sketch_labels.h"
-#include "formats/sketch_text.h"
+#include "sketch/picture_pixels.h"
+#include "sketch/sketch_labels.h"
+#include "sketch/sketch_text.h"
+#include "support/temp_files.h"
+#include "support/tools.h"
 
 namespace offset_survey::testing::sketch_test {
 namespace {
@@ -389,13 +391,13 @@ std::vector<Circle> markers_of(const std::string& svg) {
   return circles;
 }
 
-using formats::Box;
+using sketch::Box;
 
 // A label's box by the program's own estimate of its text's width.
 Box label_box(const SvgText& label) {
-  return formats::text_box({label.x, label.y},
-                           formats::text_width(label.text, formats::kLabelFontSize),
-                           formats::kLabelFontSize);
+  return sketch::text_box({label.x, label.y},
+                          sketch::text_width(label.text, sketch::kLabelFontSize),
+                          sketch::kLabelFontSize);
 }
 
 bool overlap(const Box& a, const Box& b) {
@@ -608,9 +610,9 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
            const Segment& line = lines[i / 2];
            SCOPED_TRACE(ends[i].text + " of line " + std::to_string(i / 2 + 1));
            EXPECT_EQ(ends[i].text, i % 2 == 0 ? "A" : "B");
-           const Box box = formats::text_box({ends[i].x, ends[i].y},
-                                             formats::kLetterWidth * formats::kLetterFontSize,
-                                             formats::kLetterFontSize);
+           const Box box = sketch::text_box({ends[i].x, ends[i].y},
+                                            sketch::kLetterWidth * sketch::kLetterFontSize,
+                                            sketch::kLetterFontSize);
            const double cx = static_cast<double>(box.left + box.right) / 2;
            const double cy = static_cast<double>(box.top + box.bottom) / 2;
            const double length = std::hypot(line.x1 - line.x0, line.y1 - line.y0);
@@ -629,9 +631,9 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
            EXPECT_LT(beside, 20);
            for (std::size_t j = 0; j < i; ++j) {
              EXPECT_FALSE(
-                 overlap(box, formats::text_box({ends[j].x, ends[j].y},
-                                                formats::kLetterWidth * formats::kLetterFontSize,
-                                                formats::kLetterFontSize)));
+                 overlap(box, sketch::text_box({ends[j].x, ends[j].y},
+                                               sketch::kLetterWidth * sketch::kLetterFontSize,
+                                               sketch::kLetterFontSize)));
            }
          }
        }},
@@ -652,9 +654,9 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
            const double tick_x = line.x0 + t * (line.x1 - line.x0);
            const double tick_y = line.y0 + t * (line.y1 - line.y0);
            const Box box =
-               formats::text_box({chainages[i].x, chainages[i].y},
-                                 formats::text_width(chainages[i].text, formats::kChainageFontSize),
-                                 formats::kChainageFontSize);
+               sketch::text_box({chainages[i].x, chainages[i].y},
+                                sketch::text_width(chainages[i].text, sketch::kChainageFontSize),
+                                sketch::kChainageFontSize);
            EXPECT_LT(std::abs(static_cast<double>(box.top + box.bottom) / 2 - tick_y), 2);
            EXPECT_LT(std::abs(static_cast<double>(box.left + box.right) / 2 - tick_x), 40);
            EXPECT_FALSE(meets_segment(box, line, 0.75));

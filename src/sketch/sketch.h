@@ -5,8 +5,8 @@
 // more while they are placed; about 150 bytes an alignment element) and writes the file only
 // at the end, each label where it covers no other text, marker, base line or alignment;
 // every text from the book or an alignment file is made safe XML first.
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_H
 
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "formats/alignment_file.h"
-#include "formats/sketch_labels.h"
-#include "formats/sketch_layers.h"
-#include "formats/sketch_legend.h"
-#include "formats/sketch_plan.h"
-#include "formats/sketch_view.h"
 #include "geometry/base_line_key.h"
 #include "geometry/offset_point.h"
 #include "io/buffered_writer.h"
+#include "sketch/sketch_labels.h"
+#include "sketch/sketch_layers.h"
+#include "sketch/sketch_legend.h"
+#include "sketch/sketch_plan.h"
+#include "sketch/sketch_view.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 // Up to this many points each has its id beside it, where there is room, and the line from
 // its foot on AB; beyond, the ids are dropped and points are markers only, which a plan this
@@ -63,7 +63,7 @@ class Sketch {
   // gives the index its points name it by: 0 for the first, then 1, 2 and so on. It is
   // drawn whether or not any point is, with its stations (sketch_stations.h); what it needs
   // is copied, so `definition` need not outlive the sketch.
-  std::uint32_t add_alignment(const AlignmentDefinition& definition);
+  std::uint32_t add_alignment(const formats::AlignmentDefinition& definition);
 
   // The name of the plan's unit of length, for the scale bar and the lengths of the ticks:
   // "ft", "US ft", "mm" and so on; empty (as before any call) or "m" for metres, written in
@@ -104,6 +104,6 @@ class Sketch {
   std::size_t unscaled_ = 0;  // points or base lines with a coordinate that is not finite
 };
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_H

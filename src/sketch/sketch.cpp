@@ -1,16 +1,16 @@
-#include "formats/sketch.h"
+#include "sketch/sketch.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <iterator>
 
-#include "formats/sketch_labels.h"
-#include "formats/sketch_text.h"
 #include "geometry/extended.h"
 #include "io/ascii.h"
+#include "sketch/sketch_labels.h"
+#include "sketch/sketch_text.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string shown_id(const SketchPoint& point) {
 
 Sketch::Sketch(std::string title) : title_(std::move(title)) {}
 
-std::uint32_t Sketch::add_alignment(const AlignmentDefinition& definition) {
+std::uint32_t Sketch::add_alignment(const formats::AlignmentDefinition& definition) {
   plan_.alignments.push_back(plan_alignment(definition, kIdBytes));
   return static_cast<std::uint32_t>(plan_.alignments.size() - 1);
 }
@@ -183,4 +183,4 @@ void Sketch::draw_plan(SvgWriter& svg, const View& view, RoundLength interval,
   draw_legend(svg, view, legend_, plan_.lines.size(), plan_.alignments, station_decimals(interval));
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch

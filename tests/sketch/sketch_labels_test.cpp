@@ -6,9 +6,9 @@
 #include <limits>
 #include <optional>
 
-#include "formats/sketch_labels.h"
+#include "sketch/sketch_labels.h"
 
-namespace offset_survey::formats::sketch_labels_test {
+namespace offset_survey::sketch::sketch_labels_test {
 namespace {
 
 TEST(OccupancyGrid, BoxesThatOverlapMeetAndBoxesThatTouchDoNot) {
@@ -149,4 +149,4 @@ TEST(TextWidth, ReadsEntitiesAsTheirCharacterAndOtherCharactersAsWide) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats::sketch_labels_test
+}  // namespace offset_survey::sketch::sketch_labels_test

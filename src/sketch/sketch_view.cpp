@@ -1,10 +1,10 @@
-#include "formats/sketch_view.h"
+#include "sketch/sketch_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -90,4 +90,4 @@ Ticks ticks(const LineOnPage& page, const PlanLine& line, Ext interval) {
   return result;
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch

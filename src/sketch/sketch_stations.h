@@ -4,20 +4,20 @@
 // counted up to it, then the one counted on from it). The texts stand beside what they name,
 // on its left as one walks along the alignment where there is room, else on its right, and
 // are drawn whatever lies under them, as the base lines' names are.
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_STATIONS_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_STATIONS_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_STATIONS_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_STATIONS_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "formats/sketch_alignment.h"
-#include "formats/sketch_labels.h"
-#include "formats/sketch_text.h"
-#include "formats/sketch_view.h"
 #include "geometry/extended.h"
+#include "sketch/sketch_alignment.h"
+#include "sketch/sketch_labels.h"
+#include "sketch/sketch_text.h"
+#include "sketch/sketch_view.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 // An equation's bar reaches this far to each side of the alignment, drawn this wide.
 inline constexpr Ext kEquationReach = 9;
@@ -42,6 +42,6 @@ StationTexts place_station_texts(OccupancyGrid& grid, const View& view,
                                  const std::vector<PlanAlignment>& alignments,
                                  RoundLength interval);
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_STATIONS_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_STATIONS_H

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/sketch_text.h"
+#include "sketch/sketch_text.h"
 
-namespace offset_survey::formats::sketch_text_test {
+namespace offset_survey::sketch::sketch_text_test {
 namespace {
 
 TEST(XmlText, EscapesMarkupAndReplacesWhatXmlCannotCarry) {
@@ -220,4 +220,4 @@ TEST(StationText, OtherStationsHaveTheirDecimalsAndNoNegativeZero) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats::sketch_text_test
+}  // namespace offset_survey::sketch::sketch_text_test

@@ -3,18 +3,18 @@
 // line and alignment has a colour for its points: the base lines take the first colours in
 // the order the book first gives them, as in a book without alignments, and the alignments
 // the next in the order they were added; the legend lists them in that order.
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_PLAN_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_PLAN_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_PLAN_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_PLAN_H
 
 #include <cstddef>
 #include <deque>
 #include <vector>
 
-#include "formats/sketch_alignment.h"
-#include "formats/sketch_view.h"
 #include "geometry/extended.h"
+#include "sketch/sketch_alignment.h"
+#include "sketch/sketch_view.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 struct Plan {
   std::vector<PlanLine> lines;
@@ -43,6 +43,6 @@ struct Plan {
   }
 };
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_PLAN_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_PLAN_H

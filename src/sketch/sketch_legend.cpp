@@ -1,14 +1,14 @@
-#include "formats/sketch_legend.h"
+#include "sketch/sketch_legend.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
 
-#include "formats/sketch_stations.h"
-#include "formats/sketch_text.h"
+#include "sketch/sketch_stations.h"
+#include "sketch/sketch_text.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -106,4 +106,4 @@ void draw_legend(SvgWriter& svg, const View& view, const std::vector<LegendEntry
   svg << "</g>\n";
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch

@@ -1,11 +1,11 @@
-#include "formats/sketch_stations.h"
+#include "sketch/sketch_stations.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -103,4 +103,4 @@ StationTexts place_station_texts(OccupancyGrid& grid, const View& view,
   return texts;
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch

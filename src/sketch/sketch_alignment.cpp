@@ -1,4 +1,4 @@
-#include "formats/sketch_alignment.h"
+#include "sketch/sketch_alignment.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -104,7 +104,8 @@ void region_ticks(const View& view, const PlanAlignment& alignment, int region,
 
 }  // namespace
 
-PlanAlignment plan_alignment(const AlignmentDefinition& definition, std::size_t name_bytes) {
+PlanAlignment plan_alignment(const formats::AlignmentDefinition& definition,
+                             std::size_t name_bytes) {
   const Alignment& alignment = definition.alignment;
   std::vector<AlignmentElement> elements;
   std::vector<Ext> starts;
@@ -142,14 +143,6 @@ AlongPage along_page(const View& view, const PlanAlignment& alignment, Ext dista
   // The plan's (tx, ty) on the page, north up: (ty, -tx); its left normal a quarter turn
   // counter-clockwise as the page shows it.
   return {view.sx(at.y), view.sy(at.x), at.ty, -at.tx, -at.tx, -at.ty};
-}
-
-Ext chord_pieces(const AlignmentElement& element, Ext scale, Ext tolerance) {
-  const Ext curvature = element.max_curvature();
-  if (!(curvature > 0)) return 1;
-  // L / l with l = sqrt(8·tolerance / (K·scale)).
-  const Ext pieces = std::ceil(element.length() * std::sqrt(curvature * scale / (8 * tolerance)));
-  return std::max(Ext{1}, pieces);
 }
 
 Ext curve_share(const std::vector<PlanAlignment>& alignments, const CurveDetail& detail) {
@@ -196,4 +189,4 @@ std::vector<StationTick> station_ticks(const View& view, const PlanAlignment& al
   return ticks;
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch

@@ -1,8 +1,8 @@
 // The words and numbers of the sketch: a book's text made safe XML, the round lengths of its
 // ticks and scale bar as short text with their unit, coordinates, and how wide a text is
 // drawn. Everything here is total: any input gives a text, never an exception.
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_TEXT_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_TEXT_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_TEXT_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_TEXT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 #include "geometry/extended.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 // `text` as XML character data and attribute text: & < > " ' as entities, and every byte
 // XML 1.0 cannot carry (controls other than tab, LF and CR; bytes that are not UTF-8; the
@@ -73,6 +73,6 @@ Ext text_width(std::string_view xml, Ext font_size);
 inline constexpr Ext kTextAscent = 0.96L;
 inline constexpr Ext kTextDescent = 0.26L;
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_TEXT_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_TEXT_H

@@ -1,14 +1,14 @@
-#include "formats/sketch_labels.h"
+#include "sketch/sketch_labels.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
 
-#include "formats/sketch_stations.h"
-#include "formats/sketch_text.h"
+#include "sketch/sketch_stations.h"
+#include "sketch/sketch_text.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -169,9 +169,9 @@ TextAt place_text(OccupancyGrid& grid, std::span<const TextAt> places, Ext width
   return at;
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -326,4 +326,4 @@ Annotations place_texts(const View& view, const Plan& plan, IdList ids, RoundLen
   return result;
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch

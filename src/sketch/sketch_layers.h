@@ -4,8 +4,8 @@
 // scale bar, and the legend (sketch_legend.h). Each writes only what its arguments hold; where
 // things lie is the view's, the alignments' and the placed texts' (sketch_view.h,
 // sketch_alignment.h, sketch_labels.h).
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_LAYERS_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_LAYERS_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_LAYERS_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_LAYERS_H
 
 #include <cstddef>
 #include <span>
@@ -13,15 +13,15 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/sketch_alignment.h"
-#include "formats/sketch_labels.h"
-#include "formats/sketch_plan.h"
-#include "formats/sketch_text.h"
-#include "formats/sketch_view.h"
 #include "geometry/extended.h"
 #include "io/buffered_writer.h"
+#include "sketch/sketch_alignment.h"
+#include "sketch/sketch_labels.h"
+#include "sketch/sketch_plan.h"
+#include "sketch/sketch_text.h"
+#include "sketch/sketch_view.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 // The marker colours, one for each base line and alignment in the order of their colour
 // indices (sketch_plan.h), then again from the first.
@@ -87,6 +87,6 @@ void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids)
 // Its length in `unit` (length_text).
 void draw_scale_bar(SvgWriter& svg, const View& view, std::string_view unit);
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_LAYERS_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_LAYERS_H

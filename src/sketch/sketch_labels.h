@@ -3,8 +3,8 @@
 // placing of a text at the first free one of a few positions. Its memory is set by the
 // picture's size (about 150 KB at most), never by the number of points, and a query or a
 // mark costs a few words for each row the box spans.
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_LABELS_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_LABELS_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_LABELS_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_LABELS_H
 
 #include <cmath>
 #include <cstddef>
@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/sketch_plan.h"
-#include "formats/sketch_text.h"
-#include "formats/sketch_view.h"
 #include "geometry/extended.h"
+#include "sketch/sketch_plan.h"
+#include "sketch/sketch_text.h"
+#include "sketch/sketch_view.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 // A rectangle in SVG user units, y down; it covers left <= x < right, top <= y < bottom.
 struct Box {
@@ -154,6 +154,6 @@ Ext label_reach(IdList ids, Ext radius);
 Annotations place_texts(const View& view, const Plan& plan, IdList ids, RoundLength interval,
                         Ext radius, std::string_view unit);
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_LABELS_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_LABELS_H

@@ -12,15 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "batch/sketch_tools.h"
-#include "formats/sketch.h"
 #include "io/buffered_writer.h"
+#include "sketch/picture_pixels.h"
+#include "sketch/sketch.h"
+#include "support/temp_files.h"
+#include "support/tools.h"
 
 namespace offset_survey::testing::sketch_alignment_render_test {
 namespace {
 
-using formats::Sketch;
-using formats::SketchPoint;
+using sketch::Sketch;
+using sketch::SketchPoint;
 
 constexpr double kPi = std::numbers::pi;
 

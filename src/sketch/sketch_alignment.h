@@ -8,8 +8,8 @@
 // plan north up and unmirrored). SVG's angles grow from sx towards sy, clockwise as the page
 // shows them, so an arc that turns left is drawn with sweep 0 and one that turns right with
 // sweep 1: a quarter circle turning left from north ends up and to the left of its start.
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_ALIGNMENT_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_ALIGNMENT_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_ALIGNMENT_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_ALIGNMENT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "formats/alignment_file.h"
-#include "formats/sketch_text.h"
-#include "formats/sketch_view.h"
 #include "geometry/alignment_element.h"
+#include "geometry/chord_pieces.h"
 #include "geometry/extended.h"
 #include "geometry/stationing.h"
+#include "sketch/sketch_text.h"
+#include "sketch/sketch_view.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 struct PlanAlignment {
   std::string name;  // as the legend shows it, made safe XML
@@ -39,7 +40,8 @@ struct PlanAlignment {
 // The alignment of `definition` as the sketch keeps it: its elements (each a few dozen
 // bytes) and stations copied, so that the definition need not outlive the sketch. Its name,
 // or where it has none "line N" of the row it starts on, is cut at `name_bytes`.
-PlanAlignment plan_alignment(const AlignmentDefinition& definition, std::size_t name_bytes);
+PlanAlignment plan_alignment(const formats::AlignmentDefinition& definition,
+                             std::size_t name_bytes);
 
 // A point of the alignment on the page: where it lies, the unit vector along the alignment
 // there, and its left normal (to the left of one walking along, as the page shows it).
@@ -68,10 +70,6 @@ struct PathCommand {
 // How far a drawn clothoid may stray from the curve: a tenth of a unit, less the rounding
 // of its vertices to hundredths (at most 0.005 along each axis).
 inline constexpr Ext kCurveTolerance = 0.1L - 0.0075L;
-// The vertices of the curves' polylines, in all the sketch's alignments, beyond which each
-// curve is given fewer in proportion (see curve_share): about 16 MB of path text. A real
-// road of 10,000 elements needs a few tens of thousands at any scale.
-inline constexpr Ext kMostCurveVertices = 1'000'000;
 
 // How the curves are cut into straight pieces: within `tolerance` units of the curve on the
 // page of `scale` (units a plan unit), each getting `share` of the pieces that takes.
@@ -82,11 +80,6 @@ struct CurveDetail {
   Ext share = 1;
   bool arcs_as_chords = false;
 };
-
-// The straight pieces of equal length within `tolerance` of `element` on a page of `scale`:
-// a curve whose curvature is at most K strays from the chord of a piece of length l by at
-// most K·l²/8, so l = sqrt(8·tolerance / (K·scale)) in plan units. 1 for a line; at least 1.
-Ext chord_pieces(const AlignmentElement& element, Ext scale, Ext tolerance);
 
 // The share of chord_pieces each curve gets so that all of them (clothoids, and arcs where
 // drawn as chords) take at most kMostCurveVertices: 1 where they take no more.
@@ -110,6 +103,6 @@ struct StationTick {
 std::vector<StationTick> station_ticks(const View& view, const PlanAlignment& alignment,
                                        RoundLength interval);
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_ALIGNMENT_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_ALIGNMENT_H

@@ -1,4 +1,4 @@
-#include "formats/sketch_layers.h"
+#include "sketch/sketch_layers.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <utility>
 
-#include "formats/sketch_stations.h"
+#include "sketch/sketch_stations.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -291,4 +291,4 @@ void draw_scale_bar(SvgWriter& svg, const View& view, std::string_view unit) {
       << "</g>\n</g>\n";
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch

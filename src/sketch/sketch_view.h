@@ -9,8 +9,8 @@
 // fraction of AB from A: the foot of a point's perpendicular is A + t·(B - A). The drawing's
 // arithmetic is in Ext, so that no difference of two finite coordinates can overflow; it is
 // only a picture, so it needs no checked arithmetic.
-#ifndef OFFSET_SURVEY_FORMATS_SKETCH_VIEW_H
-#define OFFSET_SURVEY_FORMATS_SKETCH_VIEW_H
+#ifndef OFFSET_SURVEY_SKETCH_SKETCH_VIEW_H
+#define OFFSET_SURVEY_SKETCH_SKETCH_VIEW_H
 
 #include <algorithm>
 #include <array>
@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/sketch_text.h"
 #include "geometry/extended.h"
+#include "sketch/sketch_text.h"
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 struct PlanLine {
   double xA, yA, xB, yB;
@@ -152,6 +152,6 @@ struct Ticks {
 // The ticks of `line`, drawn as `page`, every `interval` metres.
 Ticks ticks(const LineOnPage& page, const PlanLine& line, Ext interval);
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
 
-#endif  // OFFSET_SURVEY_FORMATS_SKETCH_VIEW_H
+#endif  // OFFSET_SURVEY_SKETCH_SKETCH_VIEW_H

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "formats/sketch.h"
-#include "formats/sketch_alignment.h"
-#include "formats/sketch_labels.h"
-#include "formats/sketch_layers.h"
-#include "formats/sketch_plan.h"
-#include "formats/sketch_stations.h"
-#include "formats/sketch_text.h"
 #include "io/buffered_writer.h"
+#include "sketch/sketch.h"
+#include "sketch/sketch_alignment.h"
+#include "sketch/sketch_labels.h"
+#include "sketch/sketch_layers.h"
+#include "sketch/sketch_plan.h"
+#include "sketch/sketch_stations.h"
+#include "sketch/sketch_text.h"
 
-namespace offset_survey::formats::sketch_alignment_test {
+namespace offset_survey::sketch::sketch_alignment_test {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -38,8 +38,8 @@ AlignmentPart clothoid(const ElementStart& start, double length, double k0, doub
   return {*AlignmentElement::clothoid(start, length, k0, k1), nullptr};
 }
 
-AlignmentDefinition definition(std::vector<AlignmentPart> parts, double start = 0,
-                               std::vector<StationEquation> equations = {}) {
+formats::AlignmentDefinition definition(std::vector<AlignmentPart> parts, double start = 0,
+                                        std::vector<StationEquation> equations = {}) {
   return {"", 1, Alignment(std::move(parts)), start, std::move(equations), {}};
 }
 
@@ -366,7 +366,7 @@ TEST(StationTicks, StandAtRoundStationsOfEachRegion) {
   const View view = view_of(1, 300, -300);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const AlignmentDefinition def = definition(line_and_quarter(), c.start, c.equations);
+    const formats::AlignmentDefinition def = definition(line_and_quarter(), c.start, c.equations);
     const PlanAlignment alignment = plan_alignment(def, 32);
     const std::vector<StationTick> ticks = station_ticks(view, alignment, c.interval);
     ASSERT_EQ(ticks.size(), c.ticks.size());
@@ -475,8 +475,9 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 // and points 15 to each side every 40 along.
 Sketch road_sketch(const std::string& name) {
   Sketch sketch("road.csv");
-  const AlignmentDefinition def = definition(line_and_quarter(), 1000, {{120, 1130}});
-  AlignmentDefinition named{name, 7, Alignment(line_and_quarter()), 1000, {{120, 1130}}, {}};
+  const formats::AlignmentDefinition def = definition(line_and_quarter(), 1000, {{120, 1130}});
+  formats::AlignmentDefinition named{name,          7, Alignment(line_and_quarter()), 1000,
+                                     {{120, 1130}}, {}};
   const std::uint32_t index = sketch.add_alignment(named);
   static const std::string ids[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
   for (std::size_t i = 0; i < std::size(ids); ++i) {
@@ -679,4 +680,4 @@ TEST(SketchOfAnAlignment, DrawsAtAnyMagnitude) {
 }
 
 }  // namespace
-}  // namespace offset_survey::formats::sketch_alignment_test
+}  // namespace offset_survey::sketch::sketch_alignment_test

@@ -1,4 +1,4 @@
-#include "formats/sketch_text.h"
+#include "sketch/sketch_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace offset_survey::formats {
+namespace offset_survey::sketch {
 
 namespace {
 
@@ -275,4 +275,4 @@ Ext text_width(std::string_view xml, Ext font_size) {
   return thousandths / 1000 * font_size;
 }
 
-}  // namespace offset_survey::formats
+}  // namespace offset_survey::sketch
