@@ -1,7 +1,5 @@
 #include "batch/alignment_source.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstring>
 #include <variant>
@@ -11,6 +9,7 @@
 #include "formats/gis_module.h"
 #include "formats/landxml.h"
 #include "io/descriptors.h"
+#include "io/file_status.h"
 
 namespace offset_survey::batch {
 
@@ -22,11 +21,8 @@ std::optional<std::string> whole_file(io::FileInput& input, const std::string& p
   std::string bytes;
   // A file's own size, where it has one within the limit, is room enough: no growing by
   // doubling, which would hold twice the file.
-  struct stat status {};
-  if (::fstat(input.fd(), &status) == 0 && S_ISREG(status.st_mode) &&
-      !formats::landxml_size_refusal(static_cast<std::uint64_t>(status.st_size))) {
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-  }
+  const auto size = io::regular_file_size(input.fd());
+  if (size && !formats::landxml_size_refusal(*size)) bytes.reserve(static_cast<std::size_t>(*size));
   for (std::string_view piece = input.read(); !piece.empty(); piece = input.read()) {
     if (const auto refused = formats::landxml_size_refusal(bytes.size() + piece.size())) {
       say("--alignment: '" + escaped(path) + "': " + refused->message);

@@ -28,6 +28,7 @@
 #include "io/buffered_writer.h"
 #include "io/file_input.h"
 #include "io/file_replacement.h"
+#include "io/file_status.h"
 #include "sketch/sketch.h"
 
 namespace {
@@ -48,7 +49,7 @@ std::string sketch_title(const std::string& input) {
 
 // A person who typed the command without a file sees why nothing happens.
 void say_where_the_book_comes_from(const Options& options) {
-  if (options.input_given || ::isatty(STDIN_FILENO) != 1) return;
+  if (options.input_given || !io::is_terminal(STDIN_FILENO)) return;
   say("reading the field book from standard input; end it with Ctrl-D. '" + std::string(kProgram) +
       " --help' shows how to give a file and the options.");
 }

@@ -1,12 +1,12 @@
 #include "formats/gis_module.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
 
+#include "io/file_status.h"
 #include "io/own_path.h"
 
 // The module's path from the folder of the installed executable; set by the build.
@@ -37,8 +37,8 @@ GisModule* load(std::string& error) {
   const std::string folder = executable_folder(error);
   if (folder.empty()) return nullptr;
   std::string path = folder + kBuiltModule;
-  if (::access(path.c_str(), F_OK) != 0) path = folder + OFFSET_SURVEY_GIS_MODULE_FROM_BINDIR;
-  if (::access(path.c_str(), F_OK) != 0) {
+  if (!io::exists(path)) path = folder + OFFSET_SURVEY_GIS_MODULE_FROM_BINDIR;
+  if (!io::exists(path)) {
     error = "this offset-survey-batch was built without GDAL, which GIS files need";
     return nullptr;
   }
