@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "batch/messages.h"
+#include "batch/option_texts.h"
 #include "io/descriptors.h"
 
 namespace offset_survey::batch {
@@ -26,19 +26,6 @@ class PlainHelp : public CLI::Formatter {
     const std::string& value = option->get_option_text();
     return value.empty() ? std::string() : " " + value;
   }
-};
-
-// The option values that are read after CLI11 has taken them as text.
-struct OptionTexts {
-  std::string base;
-  std::string delimiter = ",";
-  std::string columns;
-  std::string tolerance = "1:1000";
-  std::string scale_factor;
-  bool scale_factor_given = false;
-  std::string station_format = "plain";
-  std::string alignment_name;
-  std::string format;
 };
 
 // The number of single-byte edits that turn `a` into `b`.
@@ -125,10 +112,17 @@ void describe_program(CLI::App& app) {
   app.get_formatter()->column_width(32);
 }
 
-void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
+// The options by group, each group's in the order --help lists them.
+
+// The book, and which way it is computed.
+void add_book_options(CLI::App& app, Options& options) {
   app.add_option("FILE", options.input, "The field book; - for standard input");
   app.add_flag("--inverse", options.inverse,
                "From x and y to chainage, offset and side\n(columns x, y)");
+}
+
+// What the rows are computed along: base lines or an alignment.
+void add_line_options(CLI::App& app, Options& options, OptionTexts& texts) {
   app.add_option("--base", texts.base,
                  "The base line of every row that has none of its\n"
                  "own (columns xa, ya, xb, yb, length); LENGTH\n"
@@ -151,6 +145,10 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "The layer of lines of --alignment's GIS file;\n"
                  "needed where it has more than one")
       ->option_text("NAME");
+}
+
+// How the book's fields are read and the computed ones written.
+void add_computation_options(CLI::App& app, Options& options, OptionTexts& texts) {
   app.add_option("--delimiter", texts.delimiter,
                  "The field delimiter of input and output:\n, ; or tab")
       ->option_text("D");
@@ -183,10 +181,17 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
       ->option_text("F");
   app.add_flag("--keep-going", options.keep_going,
                "Report each bad row, skip it and go on (the\nexit status is still 1)");
+}
+
+void add_picture_options(CLI::App& app, Options& options) {
   app.add_option("--sketch", options.sketch,
                  "Also draw the book's base lines and computed\n"
                  "points as an SVG plan in FILE")
       ->option_text("FILE");
+}
+
+// The GIS and CAD files written and read.
+void add_file_options(CLI::App& app, Options& options, OptionTexts& texts) {
   app.add_option("--output", options.output,
                  "Write the results to FILE instead of standard\n"
                  "output, in the format of its extension: .csv,\n"
@@ -212,6 +217,21 @@ void add_options(CLI::App& app, Options& options, OptionTexts& texts) {
                "perpendicular from its foot");
 }
 
+bool given(const CLI::App& app, const char* name) { return app.get_option(name)->count() > 0; }
+
+GivenOptions given_options(const CLI::App& app) {
+  GivenOptions given_options;
+  given_options.alignment = given(app, "--alignment");
+  given_options.alignment_name = given(app, "--alignment-name");
+  given_options.alignment_layer = given(app, "--alignment-layer");
+  given_options.layer = given(app, "--layer");
+  given_options.crs = given(app, "--crs");
+  given_options.format = given(app, "--format");
+  given_options.perpendiculars = given(app, "--perpendiculars");
+  given_options.scale_factor = given(app, "--scale-factor");
+  return given_options;
+}
+
 // CLI11's help, version or error, written through the program's own descriptor loops.
 int end_of_parse(const CLI::App& app, const CLI::ParseError& error) {
   std::ostringstream out;
@@ -224,131 +244,17 @@ int end_of_parse(const CLI::App& app, const CLI::ParseError& error) {
   return status == 0 ? kComplete : kCannotRun;
 }
 
-// How the book writes its distances: the scale factor and the chainage's form.
-std::optional<int> read_distance_texts(const OptionTexts& texts, Options& options) {
-  if (texts.scale_factor_given) {
-    auto factor = read_scale_factor(texts.scale_factor);
-    if (auto* problem = std::get_if<std::string>(&factor)) {
-      return cannot_run("--scale-factor: " + *problem);
-    }
-    // The measured length already turns ground distances into grid distances.
-    if (options.base && options.base->measuredLengthAB) {
-      return cannot_run(
-          "--scale-factor: not with a LENGTH in --base, which scales the distances itself");
-    }
-    options.scale_factor = std::get<double>(factor);
-  }
-  auto format = read_station_format(texts.station_format);
-  if (auto* problem = std::get_if<std::string>(&format)) {
-    return cannot_run("--station-format: " + *problem);
-  }
-  options.station_format = std::get<StationFormat>(format);
-  return std::nullopt;
-}
-
-// The alignment file instead of base lines, and which of its alignments.
-std::optional<int> read_alignment_texts(const CLI::App& app, const OptionTexts& texts,
-                                        Options& options) {
-  const bool named = app.get_option("--alignment-name")->count() > 0;
-  if (app.get_option("--alignment")->count() == 0) {
-    if (named) return cannot_run("--alignment-name: give the alignment file with --alignment");
-    if (app.get_option("--alignment-layer")->count() > 0) {
-      return cannot_run("--alignment-layer: give the alignment file with --alignment");
-    }
-    return std::nullopt;
-  }
-  if (!texts.base.empty()) {
-    return cannot_run("--alignment: not with --base; the rows are computed along one or the other");
-  }
-  if (options.alignment == "-" && options.input == "-") {
-    return cannot_run(
-        "--alignment: standard input carries the field book; give the alignment a file name");
-  }
-  if (named) options.alignment_name = texts.alignment_name;
-  const bool layer = app.get_option("--alignment-layer")->count() > 0;
-  if (layer && options.alignment == "-") {
-    return cannot_run(
-        "--alignment-layer: a GIS file is not read from standard input; give its name");
-  }
-  options.alignment_gis = layer || (options.alignment != "-" && is_gis_file(options.alignment));
-  return std::nullopt;
-}
-
-// A book from a GIS file: by its extension, or asked for with --layer.
-std::optional<int> read_input_texts(const CLI::App& app, Options& options) {
-  const bool layer = app.get_option("--layer")->count() > 0;
-  if (layer && options.input == "-") {
-    return cannot_run("--layer: standard input carries CSV; give the GIS file as FILE");
-  }
-  options.input_gis = layer || (options.input != "-" && is_gis_file(options.input));
-  return std::nullopt;
-}
-
-// Where the results go, and what only a GIS file takes.
-std::optional<int> read_output_texts(const CLI::App& app, const OptionTexts& texts,
-                                     Options& options) {
-  if (const auto status = read_input_texts(app, options)) return status;
-  const bool to_file = !options.output.empty() && options.output != "-";
-  if (!to_file) {
-    for (const char* option : {"--format", "--perpendiculars"}) {
-      if (app.get_option(option)->count() > 0) {
-        return cannot_run(std::string(option) + ": give the file to write with --output");
-      }
-    }
-    if (app.get_option("--crs")->count() > 0 && !options.input_gis && !options.alignment_gis) {
-      return cannot_run("--crs: give the file to write with --output, or a GIS file to read");
-    }
-    return std::nullopt;
-  }
-  auto format = read_output_format(options.output, texts.format);
-  if (auto* problem = std::get_if<std::string>(&format)) {
-    return cannot_run("--output: '" + escaped(options.output) + "': " + *problem);
-  }
-  options.format = std::get<OutputFormat>(format).driver;
-  if (options.format.empty()) {
-    if (app.get_option("--perpendiculars")->count() > 0) {
-      return cannot_run("--perpendiculars: CSV has no place for it; write a GIS file");
-    }
-    if (app.get_option("--crs")->count() > 0 && !options.input_gis && !options.alignment_gis) {
-      return cannot_run("--crs: CSV has no place for it; write a GIS file");
-    }
-  }
-  return std::nullopt;
-}
-
-// The option values CLI11 took as text, read into `options`.
-std::optional<int> read_option_texts(const OptionTexts& texts, Options& options) {
-  if (!texts.base.empty()) {
-    auto read = read_base(texts.base);
-    if (auto* problem = std::get_if<std::string>(&read)) return cannot_run("--base: " + *problem);
-    options.base = std::get<BaseOption>(read);
-  }
-  auto delimiter = read_delimiter(texts.delimiter);
-  if (auto* problem = std::get_if<std::string>(&delimiter)) {
-    return cannot_run("--delimiter: " + *problem);
-  }
-  options.delimiter = std::get<char>(delimiter);
-  if (!texts.columns.empty()) {
-    auto read = read_column_list(texts.columns);
-    if (auto* problem = std::get_if<std::string>(&read))
-      return cannot_run("--columns: " + *problem);
-    options.columns = std::get<std::vector<std::string>>(read);
-  }
-  auto tolerance = read_tolerance(texts.tolerance);
-  if (auto* problem = std::get_if<std::string>(&tolerance)) {
-    return cannot_run("--tolerance: " + *problem);
-  }
-  options.tolerance = std::get<Tolerance>(tolerance);
-  return read_distance_texts(texts, options);
-}
-
 }  // namespace
 
 std::optional<int> read_command_line(int argc, char** argv, Options& options) {
   CLI::App app{"", std::string(kProgram)};
   describe_program(app);
   OptionTexts texts;
-  add_options(app, options, texts);
+  add_book_options(app, options);
+  add_line_options(app, options, texts);
+  add_computation_options(app, options, texts);
+  add_picture_options(app, options);
+  add_file_options(app, options, texts);
   std::optional<std::string> unknown;
   app.failure_message([&](const CLI::App*, const CLI::Error& error) {
     return std::string(kProgram) + ": " + unknown.value_or(error.what()) + "\nTry '" +
@@ -366,13 +272,8 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
     }
     return end_of_parse(app, error);
   }
-  options.input_given = app.get_option("FILE")->count() > 0;
-  texts.scale_factor_given = app.get_option("--scale-factor")->count() > 0;
-  if (options.sketch == "-") {
-    return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
-  }
-  if (const auto status = read_alignment_texts(app, texts, options)) return status;
-  if (const auto status = read_output_texts(app, texts, options)) return status;
+  options.input_given = given(app, "FILE");
+  texts.given = given_options(app);
   return read_option_texts(texts, options);
 }
 
