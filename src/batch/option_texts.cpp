@@ -1,6 +1,8 @@
 #include "batch/option_texts.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -10,51 +12,51 @@ namespace offset_survey::batch {
 
 namespace {
 
+// A value read from its option's text into `into`, or an exit status (2) with the option's
+// name before what is wrong with it: "--delimiter: ...".
+template <class T, class Into>
+std::optional<int> take(Parsed<T> parsed, std::string_view option, Into& into) {
+  if (const auto* problem = std::get_if<std::string>(&parsed)) {
+    return cannot_run(std::string(option) + ": " + *problem);
+  }
+  into = std::move(std::get<T>(parsed));
+  return std::nullopt;
+}
+
 // How the book writes its distances: the scale factor and the chainage's form.
 std::optional<int> read_distance_texts(const OptionTexts& texts, Options& options) {
   if (texts.given.scale_factor) {
-    auto factor = read_scale_factor(texts.scale_factor);
-    if (auto* problem = std::get_if<std::string>(&factor)) {
-      return cannot_run("--scale-factor: " + *problem);
+    double factor = 1;
+    if (auto status = take(read_scale_factor(texts.scale_factor), "--scale-factor", factor)) {
+      return status;
     }
     // The measured length already turns ground distances into grid distances.
     if (options.base && options.base->measuredLengthAB) {
       return cannot_run(
           "--scale-factor: not with a LENGTH in --base, which scales the distances itself");
     }
-    options.scale_factor = std::get<double>(factor);
+    options.scale_factor = factor;
   }
-  auto format = read_station_format(texts.station_format);
-  if (auto* problem = std::get_if<std::string>(&format)) {
-    return cannot_run("--station-format: " + *problem);
-  }
-  options.station_format = std::get<StationFormat>(format);
-  return std::nullopt;
+  return take(read_station_format(texts.station_format), "--station-format",
+              options.station_format);
 }
 
 // The values of the base line, the book's form and the computation.
 std::optional<int> read_computation_texts(const OptionTexts& texts, Options& options) {
   if (!texts.base.empty()) {
-    auto read = read_base(texts.base);
-    if (auto* problem = std::get_if<std::string>(&read)) return cannot_run("--base: " + *problem);
-    options.base = std::get<BaseOption>(read);
+    if (auto status = take(read_base(texts.base), "--base", options.base)) return status;
   }
-  auto delimiter = read_delimiter(texts.delimiter);
-  if (auto* problem = std::get_if<std::string>(&delimiter)) {
-    return cannot_run("--delimiter: " + *problem);
+  if (auto status = take(read_delimiter(texts.delimiter), "--delimiter", options.delimiter)) {
+    return status;
   }
-  options.delimiter = std::get<char>(delimiter);
   if (!texts.columns.empty()) {
-    auto read = read_column_list(texts.columns);
-    if (auto* problem = std::get_if<std::string>(&read))
-      return cannot_run("--columns: " + *problem);
-    options.columns = std::get<std::vector<std::string>>(read);
+    if (auto status = take(read_column_list(texts.columns), "--columns", options.columns)) {
+      return status;
+    }
   }
-  auto tolerance = read_tolerance(texts.tolerance);
-  if (auto* problem = std::get_if<std::string>(&tolerance)) {
-    return cannot_run("--tolerance: " + *problem);
+  if (auto status = take(read_tolerance(texts.tolerance), "--tolerance", options.tolerance)) {
+    return status;
   }
-  options.tolerance = std::get<Tolerance>(tolerance);
   return read_distance_texts(texts, options);
 }
 
@@ -109,11 +111,12 @@ std::optional<int> read_output_texts(const OptionTexts& texts, Options& options)
     }
     return std::nullopt;
   }
-  auto format = read_output_format(options.output, texts.format);
-  if (auto* problem = std::get_if<std::string>(&format)) {
-    return cannot_run("--output: '" + escaped(options.output) + "': " + *problem);
+  OutputFormat format;
+  const std::string output = "--output: '" + escaped(options.output) + "'";
+  if (auto status = take(read_output_format(options.output, texts.format), output, format)) {
+    return status;
   }
-  options.format = std::get<OutputFormat>(format).driver;
+  options.format = format.driver;
   if (options.format.empty()) {
     if (texts.given.perpendiculars) {
       return cannot_run("--perpendiculars: CSV has no place for it; write a GIS file");
