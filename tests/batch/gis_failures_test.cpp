@@ -12,7 +12,6 @@
 #include "batch/gis_tools.h"
 #include "support/temp_files.h"
 
-
 namespace offset_survey::testing::gis_failures_test {
 namespace {
 

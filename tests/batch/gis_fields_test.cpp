@@ -13,7 +13,6 @@
 #include "support/temp_files.h"
 #include "support/tools.h"
 
-
 namespace offset_survey::testing::gis_fields_test {
 namespace {
 

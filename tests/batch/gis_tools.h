@@ -15,7 +15,6 @@
 #include "batch/csv_text.h"
 #include "support/tools.h"
 
-
 namespace offset_survey::testing {
 
 #define REQUIRE_GDAL_TOOLS()                         \
