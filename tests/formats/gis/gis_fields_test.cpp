@@ -9,7 +9,7 @@
 
 #include "batch/book_runs.h"
 #include "batch/csv_text.h"
-#include "batch/gis_tools.h"
+#include "formats/gis/gis_tools.h"
 #include "support/temp_files.h"
 #include "support/tools.h"
 

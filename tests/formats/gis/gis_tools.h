@@ -1,8 +1,8 @@
 // What the GIS tests read a written file back with: GDAL's own tools (gdal-bin), ogr2ogr
 // turning a layer into CSV and ogrinfo describing it, so that the file is judged by an
 // independent reader, as a user's GIS would open it.
-#ifndef OFFSET_SURVEY_TESTS_BATCH_GIS_TOOLS_H
-#define OFFSET_SURVEY_TESTS_BATCH_GIS_TOOLS_H
+#ifndef OFFSET_SURVEY_TESTS_FORMATS_GIS_GIS_TOOLS_H
+#define OFFSET_SURVEY_TESTS_FORMATS_GIS_GIS_TOOLS_H
 
 #include <gtest/gtest.h>
 
@@ -53,4 +53,4 @@ inline void expect_same_field(const std::string& ours, const std::string& theirs
 
 }  // namespace offset_survey::testing
 
-#endif  // OFFSET_SURVEY_TESTS_BATCH_GIS_TOOLS_H
+#endif  // OFFSET_SURVEY_TESTS_FORMATS_GIS_GIS_TOOLS_H

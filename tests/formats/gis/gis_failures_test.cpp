@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "batch/book_runs.h"
-#include "batch/gis_tools.h"
+#include "formats/gis/gis_tools.h"
 #include "support/temp_files.h"
 
 namespace offset_survey::testing::gis_failures_test {
