@@ -16,7 +16,7 @@
 #include "batch/book_pass.h"
 #include "batch/options.h"
 #include "check.h"
-#include "formats/csv_rows.h"
+#include "formats/csv/csv_rows.h"
 #include "geometry/fp_env.h"
 
 namespace offset_survey::fuzz::batch_book_target {

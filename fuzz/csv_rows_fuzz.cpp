@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check.h"
-#include "formats/csv_rows.h"
+#include "formats/csv/csv_rows.h"
 #include "libcsv_rows.h"
 
 namespace offset_survey::fuzz::csv_rows_target {

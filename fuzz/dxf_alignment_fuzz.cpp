@@ -13,7 +13,7 @@
 #include "alignment_checks.h"
 #include "check.h"
 #include "formats/alignment_file.h"
-#include "formats/dxf_alignment.h"
+#include "formats/dxf/dxf_alignment.h"
 
 namespace offset_survey::fuzz::dxf_alignment_target {
 

@@ -18,7 +18,7 @@
 
 #include "alignment_checks.h"
 #include "check.h"
-#include "formats/gis_alignment.h"
+#include "formats/gis/gis_alignment.h"
 
 namespace offset_survey::fuzz::gis_lines_target {
 

@@ -15,8 +15,8 @@
 
 #include "check.h"
 #include "formats/alignment_file.h"
-#include "formats/landxml.h"
-#include "formats/xml_source.h"
+#include "formats/landxml/landxml.h"
+#include "formats/landxml/xml_source.h"
 
 namespace offset_survey::fuzz::landxml_target {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/csv_rows.h"
+#include "formats/csv/csv_rows.h"
 
 namespace offset_survey::fuzz {
 

@@ -5,9 +5,9 @@
 #include <variant>
 
 #include "batch/messages.h"
-#include "formats/gis_alignment.h"
-#include "formats/gis_module.h"
-#include "formats/landxml.h"
+#include "formats/gis/gis_alignment.h"
+#include "formats/gis/gis_module.h"
+#include "formats/landxml/landxml.h"
 #include "io/descriptors.h"
 #include "io/file_status.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "formats/alignment_file.h"
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 #include "io/file_input.h"
 
 namespace offset_survey::batch {

@@ -5,7 +5,7 @@
 
 #include "batch/field_readers.h"
 #include "batch/station_text.h"
-#include "formats/csv_fields.h"
+#include "formats/csv/csv_fields.h"
 #include "io/ascii.h"
 #include "numbers/result_format.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "batch/messages.h"
-#include "formats/gis_module.h"
+#include "formats/gis/gis_module.h"
 
 namespace offset_survey::batch {
 

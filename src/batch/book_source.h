@@ -1,5 +1,5 @@
 // Where the book comes from: CSV from a file or standard input, or a layer of a GIS file
-// read through the GDAL module as the same CSV (formats/gis_writer.h's GisSource): its
+// read through the GDAL module as the same CSV (formats/gis/gis_writer.h's GisSource): its
 // fields the columns, and for --inverse a point layer's geometry the x and y.
 #ifndef OFFSET_SURVEY_BATCH_BOOK_SOURCE_H
 #define OFFSET_SURVEY_BATCH_BOOK_SOURCE_H
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "batch/options.h"
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 #include "io/file_input.h"
 
 namespace offset_survey::batch {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "formats/field_number.h"
+#include "formats/csv/field_number.h"
 #include "io/ascii.h"
 
 namespace offset_survey::batch {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "formats/gis_stations.h"
-#include "formats/plan_path.h"
+#include "formats/gis/gis_stations.h"
+#include "formats/gis/plan_path.h"
 
 namespace offset_survey::batch {
 

@@ -1,4 +1,4 @@
-// The computed rows into a GIS or CAD file's layers (formats/gis_writer.h): each row a point
+// The computed rows into a GIS or CAD file's layers (formats/gis/gis_writer.h): each row a point
 // with its fields; each base line or alignment, the first time a row uses it, a line of the
 // bases layer; with --perpendiculars, each point's perpendicular from its foot.
 #ifndef OFFSET_SURVEY_BATCH_GIS_OUTPUT_H
@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "batch/book_pass.h"
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 #include "geometry/base_line_key.h"
 
 namespace offset_survey::batch {

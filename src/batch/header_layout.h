@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "batch/options.h"
-#include "formats/csv_rows.h"
+#include "formats/csv/csv_rows.h"
 
 namespace offset_survey::batch {
 

@@ -23,7 +23,7 @@
 #include "batch/messages.h"
 #include "batch/options.h"
 #include "batch/result_output.h"
-#include "formats/csv_rows.h"
+#include "formats/csv/csv_rows.h"
 #include "geometry/fp_env.h"
 #include "io/buffered_writer.h"
 #include "io/file_input.h"

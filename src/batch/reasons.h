@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "formats/csv_rows.h"
+#include "formats/csv/csv_rows.h"
 #include "geometry/fp_env.h"
 
 namespace offset_survey::batch {

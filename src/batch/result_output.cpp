@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "batch/messages.h"
-#include "formats/gis_module.h"
+#include "formats/gis/gis_module.h"
 
 namespace offset_survey::batch {
 

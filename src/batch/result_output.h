@@ -13,7 +13,7 @@
 #include "batch/book_pass.h"
 #include "batch/gis_output.h"
 #include "batch/options.h"
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 #include "io/buffered_writer.h"
 #include "io/file_replacement.h"
 

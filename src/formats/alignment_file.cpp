@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "formats/dxf_alignment.h"
+#include "formats/dxf/dxf_alignment.h"
 
 namespace offset_survey::formats {
 

@@ -1,7 +1,7 @@
 // An alignment file made into alignments ready to compute on: a LandXML file (its
 // alignments' lines, arcs, clothoids and polylines, with their stations and equations), a
 // DXF drawing (its LWPOLYLINEs with their bulges, and each layer's chain of LINEs and ARCs,
-// arcs kept exact; formats/dxf_alignment.h) or a CSV polyline (columns x and y, the
+// arcs kept exact; formats/dxf/dxf_alignment.h) or a CSV polyline (columns x and y, the
 // vertices in order). The geometry is checked as it is
 // built, each fault an error with the line it stands on; what only looks odd (an element's
 // own staStart or length that disagrees with the geometry) is a warning.
@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "formats/landxml.h"
+#include "formats/landxml/landxml.h"
 #include "geometry/alignment.h"
 #include "geometry/stationing.h"
 

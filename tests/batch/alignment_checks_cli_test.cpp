@@ -4,20 +4,16 @@
 // runs the way its lines are drawn; at a joint with a gap the nearest point wins; a point
 // 1e12 or more away is refused, whatever the row before it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "batch/book_runs.h"
 #include "cli/program_run.h"
+#include "support/temp_files.h"
 
 namespace offset_survey::testing::alignment_checks_cli_test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A LandXML file of one alignment "road" from its CoordGeom elements, the first on line 6.
 std::string landxml(const std::string& elements) {
@@ -29,21 +25,15 @@ std::string landxml(const std::string& elements) {
 
 class AlignmentChecks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "alignment-checks-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) FAIL() << "mkdtemp failed";
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The file `name` in the test's folder with `text`; its path.
   std::string file(const std::string& name, const std::string& text) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << text;
+    std::string path = folder_ / name;
+    write_file(path, text);
     return path;
   }
 
-  fs::path dir_;
+ private:
+  TempFolder folder_;
 };
 
 // A real export: the radius attribute 1.3 mm longer than Start to Center, which with End

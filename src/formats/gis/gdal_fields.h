@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 
 namespace offset_survey::formats::gis {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 
 namespace offset_survey::formats::gis {
 

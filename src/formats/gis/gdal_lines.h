@@ -3,7 +3,7 @@
 #ifndef OFFSET_SURVEY_FORMATS_GIS_GDAL_LINES_H
 #define OFFSET_SURVEY_FORMATS_GIS_GDAL_LINES_H
 
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 
 namespace offset_survey::formats::gis {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 
 namespace offset_survey::formats::gis {
 

@@ -18,7 +18,7 @@
 #include "formats/gis/gdal_layers.h"
 #include "formats/gis/gdal_lines.h"
 #include "formats/gis/gdal_source.h"
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 
 namespace offset_survey::formats::gis {
 

@@ -1,6 +1,6 @@
 // A GIS layer's lines made into alignments: an arc given by any point on it turning either
 // way, a nearly straight one, straight runs, and the faults with their features' lines.
-#include "formats/gis_alignment.h"
+#include "formats/gis/gis_alignment.h"
 
 #include <gtest/gtest.h>
 

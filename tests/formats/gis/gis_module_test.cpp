@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "formats/gis_writer.h"
+#include "formats/gis/gis_writer.h"
 #include "support/refusing_new.h"
 
 namespace offset_survey::testing::gis_module_test {
