@@ -28,6 +28,15 @@ RegionStation Stationing::station_at(Ext distance) const {
   return {region.station + ground, static_cast<int>(index) + 1};
 }
 
+bool Stationing::agrees(Ext distance, Ext station, Ext tolerance) const {
+  return std::any_of(regions_.begin(), regions_.end(), [&](const Region& region) {
+    const bool near = region.from - distance <= tolerance && distance - region.to <= tolerance;
+    const Ext along = distance - region.from;
+    const Ext counted = region.station + (scale_ == 1 ? along : along / scale_);
+    return near && std::fabs(station - counted) <= tolerance;
+  });
+}
+
 std::variant<Ext, StationFault> Stationing::distance_anywhere(Ext station,
                                                               std::optional<int> region) const {
   if (region) {

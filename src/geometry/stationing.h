@@ -78,6 +78,13 @@ class Stationing {
     return distance_anywhere(station, region);
   }
 
+  // Whether `station` is the station at `distance` along, within `tolerance` (in stations
+  // and along alike): counted in a region that holds the distance within `tolerance` of its
+  // ends, so that at an equation both the station back and the station ahead are. A check of
+  // the stations a file writes beside its geometry.
+  //   start 0, equation at 50 ahead 80: agrees(50, 50, 0.001) and agrees(50, 80, 0.001)
+  bool agrees(Ext distance, Ext station, Ext tolerance) const;
+
   // The first and the last station shown in `region` (from 1).
   Ext first_station(int region) const {
     return regions_[static_cast<std::size_t>(region - 1)].station;

@@ -94,6 +94,27 @@ TEST(StationingTest, StationsThatNameNoPointOrTwo) {
   EXPECT_EQ(fault.second_region, 3);
 }
 
+// What a file writes beside its geometry is checked against the count: at an equation both
+// the station back and the station ahead agree, and near a region's end by the tolerance.
+TEST(StationingTest, AStationAgreesWithItsDistanceInAnyRegionThatHoldsIt) {
+  const Stationing stations = with_equations();
+  struct Case {
+    Ext distance;
+    Ext station;
+    bool agrees;
+  };
+  const Case cases[] = {
+      {25, 25, true},       {25, 25.0009L, true},  {25, 25.0011L, false}, {50, 50, true},
+      {50, 80, true},       {50, 65, false},       {60, 90, true},        {60, 60, false},
+      {120, 150, true},     {120, 130, true},      {150, 160, true},      {150, 150, false},
+      {50.0009L, 50, true}, {50.0011L, 50, false}, {200, 210, true},      {200.0009L, 210, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stations.agrees(c.distance, c.station, 0.001L), c.agrees)
+        << static_cast<double>(c.distance) << " " << static_cast<double>(c.station);
+  }
+}
+
 TEST(StationingTest, AScaleFactorScalesTheDistancesFromEachRegionsStart) {
   // Grid distances are 1.5 times the ground's: the region from 50 (grid) on shows 80 there.
   const Stationing stations(0, {{60, 80}}, 150, 1.5L);

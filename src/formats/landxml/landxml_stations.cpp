@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/landxml/landxml_elements.h"
+#include "geometry/stationing.h"
 
 namespace offset_survey::formats::landxml {
 
@@ -32,40 +33,6 @@ std::variant<std::vector<Placed>, AlignmentFileError> distances_of(
     placed.push_back({distance, &equation});
   }
   return placed;
-}
-
-// A region of stations: from `from` along on, the stations count on from `station`.
-struct Region {
-  Ext from = 0;
-  Ext to = 0;
-  Ext station = 0;
-};
-
-std::vector<Region> regions_of(const AlignmentDefinition& built) {
-  std::vector<Region> regions{{0, built.alignment.length(), built.start_station}};
-  for (const StationEquation& equation : built.equations) {
-    regions.back().to = equation.distance;
-    regions.push_back({equation.distance, built.alignment.length(), equation.ahead});
-  }
-  return regions;
-}
-
-// Whether `given` is the station at `distance` counted in some region that holds it: at an
-// equation, the station back and the station ahead both are.
-bool station_agrees(const std::vector<Region>& regions, Ext distance, double given,
-                    const Tolerance& tolerance) {
-  return std::any_of(regions.begin(), regions.end(), [&](const Region& region) {
-    const bool holds = !tolerance.exceeded_by(std::max(region.from - distance, Ext{0})) &&
-                       !tolerance.exceeded_by(std::max(distance - region.to, Ext{0}));
-    return holds && !tolerance.exceeded_by(given - (region.station + distance - region.from));
-  });
-}
-
-// The station at `distance` in the last region that starts at or before it.
-Ext station_at(const std::vector<Region>& regions, Ext distance) {
-  auto region = regions.begin();
-  while (region + 1 != regions.end() && (region + 1)->from <= distance) ++region;
-  return region->station + (distance - region->from);
 }
 
 }  // namespace
@@ -112,17 +79,17 @@ std::optional<AlignmentFileError> place_equations(std::span<const LandXmlStation
 void check_given_stations(const LandXmlAlignment& given, const std::vector<Ext>& element_starts,
                           const AlignmentDefinition& built, const Tolerance& tolerance,
                           std::vector<AlignmentWarning>& warnings) {
-  const std::vector<Region> regions = regions_of(built);
+  const Ext length = built.alignment.length();
+  const Stationing stations(built.start_station, built.equations, length);
   for (std::size_t i = 0; i < given.elements.size(); ++i) {
     const LandXmlElement& element = given.elements[i];
     if (!element.sta_start ||
-        station_agrees(regions, element_starts[i], *element.sta_start, tolerance))
+        stations.agrees(element_starts[i], *element.sta_start, tolerance.limit()))
       continue;
     warnings.push_back(
         {element.line, tolerance.disagreement(kind_name(element), "staStart", *element.sta_start,
-                                              station_at(regions, element_starts[i]))});
+                                              stations.station_at(element_starts[i]).station)});
   }
-  const Ext length = built.alignment.length();
   if (given.length && tolerance.exceeded_by(*given.length - length))
     warnings.push_back(
         {given.line, tolerance.disagreement("Alignment", "length", *given.length, length)});

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/libcsv_rows.h"
+#include "../../../fuzz/libcsv_rows.h"
 
 namespace offset_survey::formats::csv_rows_test {
 namespace {
