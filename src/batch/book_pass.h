@@ -1,6 +1,11 @@
 // The pass over a field book: the header names the columns, then each row is read, computed
 // and written as it arrives. A bad row is reported as "FILE:LINE: COLUMN: what: 'field'";
 // by default the pass stops there, with --keep-going it skips the row and goes on.
+//   BookPass pass(options, out, messages);          // --base=1000,2000,1300,2400,500
+//   formats::CsvReader reader(',');
+//   reader.feed("chainage,offset,side\n100,20,left\n", pass);
+//   reader.finish(pass);  // out: "chainage,offset,side,x,y\n100,20,left,1076.00,2068.00\n"
+//   pass.end() -> PassEnd::complete
 #ifndef OFFSET_SURVEY_BATCH_BOOK_PASS_H
 #define OFFSET_SURVEY_BATCH_BOOK_PASS_H
 

@@ -1,6 +1,10 @@
 // The plane coordinates of a point surveyed by the offset method from a base line AB.
 // The measured length of AB, not the length that follows from the coordinates, scales the
 // chainage and the offset. Every intermediate is extended; the first trap ends the point.
+//
+// Names: a symbol of the surveyor's mathematics keeps the form it has on paper (xA, yB,
+// measuredLengthAB, dX, cY), so that the code reads against the formula; every other name,
+// here and everywhere, is snake_case (compute_offset_point, prepared, coordinate_length).
 #ifndef OFFSET_SURVEY_GEOMETRY_OFFSET_POINT_H
 #define OFFSET_SURVEY_GEOMETRY_OFFSET_POINT_H
 
