@@ -44,6 +44,17 @@ inline std::function<void()> file_size_limit(rlim_t bytes) {
   };
 }
 
+// A run whose files may grow to `bytes` at most (file_size_limit), as on a disk that fills.
+inline ProgramRun run_batch_within(rlim_t bytes, std::vector<std::string> arguments,
+                                   std::string input) {
+  RunOptions options;
+  options.binary = OFFSET_SURVEY_BATCH_BINARY;
+  options.arguments = std::move(arguments);
+  options.input_pieces = {std::move(input)};
+  options.before_exec = file_size_limit(bytes);
+  return run_program(options);
+}
+
 // Each book run with `first` before its own arguments.
 inline void expect_books(const std::vector<Book>& books,
                          const std::vector<std::string>& first = {}) {

@@ -186,12 +186,7 @@ TEST(OutputFiles, ACsvFileThatCannotBeWrittenLeavesTheEarlierOne) {
   write_file(out, "the earlier results");
   std::string book = "chainage,offset,side\n";
   for (int i = 0; i < 1000; ++i) book += "10,5,left\n";
-  RunOptions options;
-  options.binary = OFFSET_SURVEY_BATCH_BINARY;
-  options.arguments = {kNorthBase, "--output", out};
-  options.input_pieces = {book};
-  options.before_exec = file_size_limit(4096);
-  const ProgramRun run = run_program(options);
+  const ProgramRun run = run_batch_within(4096, {kNorthBase, "--output", out}, book);
   EXPECT_EQ(run.err, "offset-survey-batch: --output: cannot write '" + out + "': File too large\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(read_file(out), "the earlier results");

@@ -269,12 +269,7 @@ TEST(Sketch, AFailedWriteLeavesTheEarlierSketch) {
   write_file(plan, "the earlier sketch");
   std::string book = "chainage,offset,side\n";
   for (int i = 0; i < 100; ++i) book += "10,5,left\n";
-  RunOptions options;
-  options.binary = OFFSET_SURVEY_BATCH_BINARY;
-  options.arguments = {"--base=0,0,100,0", "--sketch=" + plan};
-  options.input_pieces = {book};
-  options.before_exec = file_size_limit(4096);
-  const ProgramRun run = run_program(options);
+  const ProgramRun run = run_batch_within(4096, {"--base=0,0,100,0", "--sketch=" + plan}, book);
   EXPECT_EQ(run.err, "offset-survey-batch: cannot write '" + plan + "': File too large\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(read_file(plan), "the earlier sketch");

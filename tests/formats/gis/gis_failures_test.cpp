@@ -48,12 +48,8 @@ TEST(GisFailures, AFileThatOutgrowsTheDiskIsRefusedAndTheOldOneKept) {
     TempFolder folder;
     const std::string plan = folder / full.file;
     write_file(plan, "old");
-    RunOptions options;
-    options.binary = OFFSET_SURVEY_BATCH_BINARY;
-    options.arguments = {kBase, "--output", plan, "--crs", "EPSG:25832"};
-    options.input_pieces = {book_of(full.rows)};
-    options.before_exec = file_size_limit(full.limit);
-    const ProgramRun run = run_program(options);
+    const ProgramRun run = run_batch_within(
+        full.limit, {kBase, "--output", plan, "--crs", "EPSG:25832"}, book_of(full.rows));
     EXPECT_EQ(run.err, "offset-survey-batch: --output: '" + plan +
                            "': the file outgrew what the system lets it have (File too large)\n");
     EXPECT_EQ(run.status, 2);
