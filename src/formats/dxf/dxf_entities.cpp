@@ -240,10 +240,15 @@ std::optional<AlignmentFileError> EntityReader::arc_piece(DxfPiece& piece) const
   }
   if (!(v[2] > 0))
     return fault(entity_.line, "radius " + landxml::file_value(v[2]) + " is not positive");
-  Ext sweep = std::fmod(static_cast<Ext>(v[4]) - v[3], 360);
+  // Each angle is brought within a turn first, which fmod does exactly: their difference
+  // taken before would round away a large angle's degrees, and the sweep would then
+  // disagree with the ends.
+  const Ext start = std::fmod(static_cast<Ext>(v[3]), 360);
+  const Ext end = std::fmod(static_cast<Ext>(v[4]), 360);
+  Ext sweep = std::fmod(end - start, 360);
   if (!(sweep > 0)) sweep += 360;  // the same angle twice is a whole circle
-  const auto on_circle = [&](double degrees) {
-    const Ext angle = std::fmod(static_cast<Ext>(degrees), 360) * kPi / 180;
+  const auto on_circle = [&](Ext degrees) {
+    const Ext angle = degrees * kPi / 180;
     return plan_point(static_cast<double>(v[0] + v[2] * std::cos(angle)),
                       static_cast<double>(v[1] + v[2] * std::sin(angle)));
   };
@@ -251,8 +256,8 @@ std::optional<AlignmentFileError> EntityReader::arc_piece(DxfPiece& piece) const
   piece.centre = plan_point(v[0], v[1]);
   piece.radius = v[2];
   piece.turn = sweep * kPi / 180;
-  piece.from = on_circle(v[3]);
-  piece.to = on_circle(v[4]);
+  piece.from = on_circle(start);
+  piece.to = on_circle(end);
   return std::nullopt;
 }
 

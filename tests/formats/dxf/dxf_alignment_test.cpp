@@ -295,6 +295,25 @@ TEST_F(DxfAlignmentTest, ACounterClockwiseArcTurnsLeftAsLandXmlsCcw) {
   EXPECT_GT(dxf_arc.part(0).element.start_curvature(), 0);
 }
 
+// An angle counts in whole turns however large it is written: 1e21 degrees is 280 and
+// -1e21 is 80, exactly, and the ARC's sweep agrees with its ends.
+TEST_F(DxfAlignmentTest, AnArcsAnglesCountInWholeTurnsHoweverLarge) {
+  const struct {
+    double from, to, same_from;
+  } cases[] = {{1e21, 90, 280}, {-1e21, 90, 80}, {90, 1e21, 90}};
+  for (const auto& [from, to, same_from] : cases) {
+    SCOPED_TRACE(from);
+    const AlignmentReading large = read_alignment_file(dxf(arc(-100, 100, 100, from, to)), ',');
+    const AlignmentReading small =
+        read_alignment_file(dxf(arc(-100, 100, 100, same_from, std::fmod(to, 360.0))), ',');
+    const Alignment& got = built(large).alignments.at(0).alignment;
+    const Alignment& want = built(small).alignments.at(0).alignment;
+    EXPECT_NEAR(static_cast<double>(got.length()), static_cast<double>(want.length()), 1e-9);
+    const PlanPoint end = at(want, want.length());
+    expect_near(at(got, got.length()), static_cast<double>(end.x), static_cast<double>(end.y));
+  }
+}
+
 TEST_F(DxfAlignmentTest, ReportsEachFaultWithItsLine) {
   struct Fault {
     const char* what;
