@@ -84,7 +84,8 @@ void one_input(const std::uint8_t* data, std::size_t size) {
   io::BufferedWriter results(out);
   batch::Messages messages("book", results, messages_text);
   Written written;
-  batch::BookPass pass(options, results, messages, &written);
+  batch::CsvRowWriter writer(results, options);
+  batch::BookPass pass(options, messages, writer, nullptr, &written);
   formats::CsvReader reader(options.delimiter);
   reader.feed(book, pass);
   reader.finish(pass);

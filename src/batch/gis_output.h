@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "batch/book_pass.h"
+#include "batch/table_rows.h"
 #include "formats/gis/gis_writer.h"
 #include "geometry/base_line_key.h"
 

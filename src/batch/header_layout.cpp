@@ -179,15 +179,7 @@ Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Opt
 
 std::string output_name(const HeaderLayout& layout, const OutputColumn& column) {
   if (!column.computed) return layout.names[column.input];
-  switch (column.what) {
-    case Computed::x: return "x";
-    case Computed::y: return "y";
-    case Computed::chainage: return "chainage";
-    case Computed::offset: return "offset";
-    case Computed::side: return "side";
-    case Computed::region: return "region";
-  }
-  return {};
+  return std::string(computed_column(column.what).name);
 }
 
 }  // namespace offset_survey::batch

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "batch/computed_columns.h"
 #include "batch/options.h"
 #include "formats/csv/csv_rows.h"
 
 namespace offset_survey::batch {
 
 inline constexpr std::size_t kAbsent = std::numeric_limits<std::size_t>::max();
-
-enum class Computed { x, y, chainage, offset, side, region };
 
 struct OutputColumn {
   bool computed = false;

@@ -23,6 +23,8 @@
 #include "batch/messages.h"
 #include "batch/options.h"
 #include "batch/result_output.h"
+#include "batch/row_writer.h"
+#include "batch/table_rows.h"
 #include "formats/csv/csv_rows.h"
 #include "geometry/fp_env.h"
 #include "io/buffered_writer.h"
@@ -200,7 +202,11 @@ int run(const Options& options) {
   if (sketch_file) {
     drawing.emplace(sketch_title(options.input), messages, alignments ? &*alignments : nullptr);
   }
-  BookPass pass(options, out, messages, drawing ? &*drawing : nullptr, lookup, output.table());
+  CsvRowWriter csv_rows(out, options);
+  std::optional<TableRowWriter> table_rows;
+  RowWriter& rows = output.table() != nullptr ? table_rows.emplace(*output.table(), options)
+                                              : static_cast<RowWriter&>(csv_rows);
+  BookPass pass(options, messages, rows, lookup, drawing ? &*drawing : nullptr);
   read_book(input, out, options.delimiter, pass);
 
   if (!out.flush()) return output.csv_failure();

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "batch/book_pass.h"
 #include "batch/gis_output.h"
 #include "batch/options.h"
+#include "batch/table_rows.h"
 #include "formats/gis/gis_writer.h"
 #include "io/buffered_writer.h"
 #include "io/file_replacement.h"

@@ -1,11 +1,8 @@
-// A row along an alignment: forward, its chainage (in its region) and offset to the point;
-// inverse, the point to the chainage, region and offset of its nearest point on the
-// alignment. The scale factor turns the book's ground distances into the alignment's grid
-// distances: the stationing scales the chainages, the offsets are scaled here.
+#include "batch/alignment_rows.h"
+
 #include <cmath>
 #include <string>
 
-#include "batch/book_pass.h"
 #include "batch/field_readers.h"
 #include "io/ascii.h"
 #include "numbers/number_text.h"
@@ -38,10 +35,8 @@ std::string gap_around(const Stationing& stations, Ext station) {
   return {};
 }
 
-}  // namespace
-
-std::string BookPass::station_fault(const StationFault& fault, const Stationing& stations,
-                                    Ext station, std::optional<int> region) const {
+std::string station_fault(const StationFault& fault, const Stationing& stations, Ext station,
+                          std::optional<int> region) {
   const int last = stations.region_count();
   switch (fault.problem) {
     case StationProblem::before_start:
@@ -65,46 +60,47 @@ std::string BookPass::station_fault(const StationFault& fault, const Stationing&
   return {};
 }
 
-std::size_t& BookPass::hint_for(const Route& route) {
+}  // namespace
+
+std::size_t& AlignmentRows::hint_for(const Route& route) {
   if (hints_.size() <= route.index) hints_.resize(route.index + 1, 0);
   return hints_[route.index];
 }
 
-bool BookPass::compute_along(const CsvRow& row) {
-  const HeaderLayout& layout = *layout_;
+bool AlignmentRows::compute(const CsvRow& row, RowResult& result) {
+  const HeaderLayout& layout = fields_.layout();
   const std::string_view name =
       layout.alignment != kAbsent ? io::trim_blanks(row[layout.alignment]) : std::string_view();
-  auto route = alignments_->route(name);
+  auto route = alignments_.route(name);
   if (const auto* problem = std::get_if<std::string>(&route)) {
-    return report(row, layout.shown[layout.alignment],
-                  *problem + ": " + quoted(row[layout.alignment], row.cut(layout.alignment)));
+    return fields_.report(
+        row, layout.shown[layout.alignment],
+        *problem + ": " + quoted(row[layout.alignment], row.cut(layout.alignment)));
   }
-  RowResult result;
   result.route = std::get<Route>(route);
-  const bool computed = options_.inverse ? inverse_along(row, result) : forward_along(row, result);
-  if (!computed) return false;
-  return emit(row, BaseLine{}, result);
+  return options_.inverse ? inverse(row, result) : forward(row, result);
 }
 
 // An empty region field, or none at all, leaves the region to the chainage.
-bool BookPass::read_region(const CsvRow& row, std::optional<int>& region) {
-  const std::size_t index = layout_->region;
+bool AlignmentRows::read_region(const CsvRow& row, std::optional<int>& region) {
+  const std::size_t index = fields_.layout().region;
   if (index == kAbsent || io::trim_blanks(row[index]).empty()) return true;
   const auto number = read_integer_number(io::trim_blanks(row[index]));
   if (!number || *number < 1) {
-    return report(row, layout_->shown[index],
-                  "not a region (1, 2, ...): " + quoted(row[index], row.cut(index)));
+    return fields_.report(row, fields_.layout().shown[index],
+                          "not a region (1, 2, ...): " + quoted(row[index], row.cut(index)));
   }
   region = *number;
   return true;
 }
 
-bool BookPass::forward_along(const CsvRow& row, RowResult& result) {
-  const HeaderLayout& layout = *layout_;
+bool AlignmentRows::forward(const CsvRow& row, RowResult& result) {
+  const HeaderLayout& layout = fields_.layout();
   InversePoint& station = result.station;
   std::optional<int> region;
-  if (!read_chainage(row, station.chainage) || !read_field(row, layout.offset, station.offset) ||
-      !read_side_of(row, station) || !read_region(row, region)) {
+  if (!fields_.read_chainage(row, station.chainage) ||
+      !fields_.read_field(row, layout.offset, station.offset) ||
+      !fields_.read_side_of(row, station) || !read_region(row, region)) {
     return false;
   }
   const Stationing& stations = *result.route.stationing;
@@ -112,9 +108,9 @@ bool BookPass::forward_along(const CsvRow& row, RowResult& result) {
   std::size_t& hint = hint_for(result.route);
   const auto distance = stations.distance_of(station.chainage, region);
   if (const auto* fault = std::get_if<StationFault>(&distance)) {
-    return report(row, layout.shown[layout.chainage],
-                  station_fault(*fault, stations, station.chainage, region) + ": " +
-                      quoted(row[layout.chainage], row.cut(layout.chainage)));
+    return fields_.report(row, layout.shown[layout.chainage],
+                          station_fault(*fault, stations, station.chainage, region) + ": " +
+                              quoted(row[layout.chainage], row.cut(layout.chainage)));
   }
   result.distance = std::get<Ext>(distance);
   // The sign of the offset says the side, of a zero too: -0 is right.
@@ -124,26 +120,28 @@ bool BookPass::forward_along(const CsvRow& row, RowResult& result) {
   result.x = point ? static_cast<double>(point->x) : HUGE_VAL;
   result.y = point ? static_cast<double>(point->y) : HUGE_VAL;
   if (!std::isfinite(result.x) || !std::isfinite(result.y)) {
-    return report(row, "x, y", Reason::overflow);
+    return fields_.report(row, "x, y", Reason::overflow);
   }
   return true;
 }
 
-bool BookPass::inverse_along(const CsvRow& row, RowResult& result) {
-  const HeaderLayout& layout = *layout_;
-  if (!read_field(row, layout.x, result.x) || !read_field(row, layout.y, result.y)) return false;
+bool AlignmentRows::inverse(const CsvRow& row, RowResult& result) {
+  const HeaderLayout& layout = fields_.layout();
+  if (!fields_.read_field(row, layout.x, result.x) || !fields_.read_field(row, layout.y, result.y))
+    return false;
   const auto foot =
       result.route.definition->alignment.nearest(result.x, result.y, &hint_for(result.route));
   if (const auto* problem = std::get_if<FootProblem>(&foot)) {
     switch (*problem) {
       case FootProblem::before_start:
-        return report(row, "chainage, offset", "before the start of the alignment");
+        return fields_.report(row, "chainage, offset", "before the start of the alignment");
       case FootProblem::beyond_end:
-        return report(row, "chainage, offset", "beyond the end of the alignment");
-      case FootProblem::not_finite: return report(row, "chainage, offset", Reason::overflow);
+        return fields_.report(row, "chainage, offset", "beyond the end of the alignment");
+      case FootProblem::not_finite:
+        return fields_.report(row, "chainage, offset", Reason::overflow);
       case FootProblem::too_far:
-        return report(row, "chainage, offset",
-                      "1e12 or more from the alignment: too far to tell its nearest point");
+        return fields_.report(row, "chainage, offset",
+                              "1e12 or more from the alignment: too far to tell its nearest point");
     }
   }
   const AlignmentFoot& on = std::get<AlignmentFoot>(foot);
@@ -154,7 +152,7 @@ bool BookPass::inverse_along(const CsvRow& row, RowResult& result) {
   result.station.offset = static_cast<double>(std::fabs(on.offset) / scale_);
   result.station.side = on.offset > 0 ? Side::left : Side::right;
   if (!std::isfinite(result.station.chainage) || !std::isfinite(result.station.offset)) {
-    return report(row, "chainage, offset", Reason::overflow);
+    return fields_.report(row, "chainage, offset", Reason::overflow);
   }
   return true;
 }

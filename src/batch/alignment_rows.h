@@ -1,0 +1,46 @@
+// Rows along an alignment: forward, its chainage (in its region) and offset to the point;
+// inverse, the point to the chainage, region and offset of its nearest point on the
+// alignment. The scale factor turns the book's ground distances into the alignment's grid
+// distances: the stationing scales the chainages, the offsets are scaled here.
+#ifndef OFFSET_SURVEY_BATCH_ALIGNMENT_ROWS_H
+#define OFFSET_SURVEY_BATCH_ALIGNMENT_ROWS_H
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "batch/alignment_lookup.h"
+#include "batch/options.h"
+#include "batch/row_computer.h"
+#include "batch/row_fields.h"
+
+namespace offset_survey::batch {
+
+class AlignmentRows final : public RowComputer {
+ public:
+  AlignmentRows(RowFields& fields, const Options& options, const AlignmentLookup& alignments)
+      : fields_(fields),
+        options_(options),
+        alignments_(alignments),
+        scale_(options.scale_factor.value_or(1)) {}
+
+  bool compute(const formats::CsvRow& row, RowResult& result) override;
+
+ private:
+  std::size_t& hint_for(const Route& route);
+  bool forward(const formats::CsvRow& row, RowResult& result);
+  bool inverse(const formats::CsvRow& row, RowResult& result);
+  bool read_region(const formats::CsvRow& row, std::optional<int>& region);
+
+  RowFields& fields_;
+  const Options& options_;
+  const AlignmentLookup& alignments_;
+  Ext scale_;  // grid over ground: the scale factor, 1 where none is given
+  // For each alignment, the part the last inverse point was found on: rows in order along
+  // it start their search there.
+  std::vector<std::size_t> hints_;
+};
+
+}  // namespace offset_survey::batch
+
+#endif  // OFFSET_SURVEY_BATCH_ALIGNMENT_ROWS_H

@@ -1,0 +1,89 @@
+// The columns the program computes, each named once: its name in the output's header, the
+// kind of GIS field that holds it, and its text and value from a row's result. The header
+// layout, the CSV and the GIS table all take them from here, so that a new column (a height,
+// say) is a line of the table, a case of its text and the computation that fills it.
+//   RowResult result;                  // forward, --decimals 2
+//   result.x = 1076;
+//   column_text(Computed::x, result, TextRules::of(options)).view()   -> "1076.00"
+//   computed_column(Computed::x).name                                 -> "x"
+//   column_value(Computed::x, "1076.00")                              -> 1076
+#ifndef OFFSET_SURVEY_BATCH_COMPUTED_COLUMNS_H
+#define OFFSET_SURVEY_BATCH_COMPUTED_COLUMNS_H
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "batch/alignment_lookup.h"
+#include "batch/options.h"
+#include "batch/station_text.h"
+#include "formats/gis/gis_writer.h"
+#include "geometry/inverse_point.h"
+#include "geometry/offset_point.h"
+#include "numbers/result_format.h"
+
+namespace offset_survey::batch {
+
+enum class Computed { x, y, chainage, offset, side, region };
+
+// A row's computed values: x and y, and the chainage, offset and side; on a base line the
+// base line it used, along an alignment the alignment and the distance to the point's foot.
+struct RowResult {
+  double x = 0;
+  double y = 0;
+  InversePoint station;
+  int region = 1;
+  BaseLine base;     // on a base line, with the measured length the row used
+  Route route;       // along an alignment
+  Ext distance = 0;  // along it, to the point's foot
+};
+
+struct ComputedColumn {
+  Computed what;
+  std::string_view name;
+  formats::GisFieldKind kind;  // the chainage's where it is plain
+};
+
+// In the order of Computed.
+inline constexpr std::array<ComputedColumn, 6> kComputedColumns = {{
+    {Computed::x, "x", formats::GisFieldKind::real},
+    {Computed::y, "y", formats::GisFieldKind::real},
+    {Computed::chainage, "chainage", formats::GisFieldKind::real},
+    {Computed::offset, "offset", formats::GisFieldKind::real},
+    {Computed::side, "side", formats::GisFieldKind::text},
+    {Computed::region, "region", formats::GisFieldKind::integer},
+}};
+
+constexpr const ComputedColumn& computed_column(Computed what) {
+  return kComputedColumns[static_cast<std::size_t>(what)];
+}
+
+// The kind of field: a chainage written as a station (1+234.57) is text.
+formats::GisFieldKind field_kind(Computed what, StationFormat station_format);
+
+// How the computed numbers are written, from the options.
+struct TextRules {
+  int decimals = 2;
+  bool shortest = false;
+  StationFormat station_format = StationFormat::plain;
+  bool signed_offset = false;  // an offset on the left is negative
+
+  static TextRules of(const Options& options) {
+    return {options.decimals, options.shortest, options.station_format, options.signed_offset};
+  }
+  ResultText number(double value) const {
+    return shortest ? format_shortest(value) : format_fixed(value, decimals);
+  }
+};
+
+// The column's text, as the CSV shows it. Every text fits ResultText's 64 bytes: a number's
+// digits are at most 58 bytes with a station's plus and padding, a side or region fewer.
+ResultText column_text(Computed what, const RowResult& result, const TextRules& rules);
+
+// The column's value in a real or integer field: the number its `text` reads back to as the
+// book's own numbers are read, so that the field holds what the CSV shows; 0 for text.
+double column_value(Computed what, std::string_view text);
+
+}  // namespace offset_survey::batch
+
+#endif  // OFFSET_SURVEY_BATCH_COMPUTED_COLUMNS_H

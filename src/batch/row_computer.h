@@ -1,0 +1,19 @@
+// What the pass asks of a row: its computed values, from a base line or along an alignment.
+#ifndef OFFSET_SURVEY_BATCH_ROW_COMPUTER_H
+#define OFFSET_SURVEY_BATCH_ROW_COMPUTER_H
+
+#include "batch/computed_columns.h"
+#include "formats/csv/csv_rows.h"
+
+namespace offset_survey::batch {
+
+class RowComputer {
+ public:
+  virtual ~RowComputer() = default;
+  // The row's result, or false where a fault in it has been said.
+  virtual bool compute(const formats::CsvRow& row, RowResult& result) = 0;
+};
+
+}  // namespace offset_survey::batch
+
+#endif  // OFFSET_SURVEY_BATCH_ROW_COMPUTER_H
