@@ -13,7 +13,7 @@ std::optional<int> BookSource::open() {
   if (file_.error() != 0) {
     return cannot_run("cannot open '" + name + "': " + std::strerror(file_.error()));
   }
-  if (!options_.input_gis) return std::nullopt;
+  if (!gis_) return std::nullopt;
   std::string error;
   formats::GisModule* module = formats::load_gis_module(error);
   if (module == nullptr) return cannot_run("'" + name + "': " + error);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "batch/options.h"
+#include "batch/run_plan.h"
 #include "formats/gis/gis_writer.h"
 #include "io/file_input.h"
 
@@ -17,7 +18,8 @@ namespace offset_survey::batch {
 class BookSource {
  public:
   // Opens the book of `options`; a status, with its message said, where it cannot be.
-  explicit BookSource(const Options& options) : options_(options), file_(options.input) {}
+  BookSource(const Options& options, const RunPlan& plan)
+      : options_(options), gis_(plan.book == BookKind::gis), file_(options.input) {}
   std::optional<int> open();
 
   // The next piece of CSV; empty at the end or after a failure.
@@ -30,6 +32,7 @@ class BookSource {
 
  private:
   const Options& options_;
+  bool gis_;
   io::FileInput file_;
   std::unique_ptr<formats::GisReader> layer_;
 };

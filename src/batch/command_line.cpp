@@ -191,13 +191,13 @@ void add_picture_options(CLI::App& app, Options& options) {
 }
 
 // The GIS and CAD files written and read.
-void add_file_options(CLI::App& app, Options& options, OptionTexts& texts) {
+void add_file_options(CLI::App& app, Options& options) {
   app.add_option("--output", options.output,
                  "Write the results to FILE instead of standard\n"
                  "output, in the format of its extension: .csv,\n"
                  ".gpkg, .geojson, .fgb, .shp, .kml or .dxf")
       ->option_text("FILE");
-  app.add_option("--format", texts.format,
+  app.add_option("--format", options.format,
                  "The format of --output's FILE: csv, or a GDAL\n"
                  "vector driver's short name (GPKG, GeoJSON, ...)")
       ->option_text("NAME");
@@ -246,7 +246,7 @@ int end_of_parse(const CLI::App& app, const CLI::ParseError& error) {
 
 }  // namespace
 
-std::optional<int> read_command_line(int argc, char** argv, Options& options) {
+std::optional<int> read_command_line(int argc, char** argv, Options& options, RunPlan& plan) {
   CLI::App app{"", std::string(kProgram)};
   describe_program(app);
   OptionTexts texts;
@@ -254,7 +254,7 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
   add_line_options(app, options, texts);
   add_computation_options(app, options, texts);
   add_picture_options(app, options);
-  add_file_options(app, options, texts);
+  add_file_options(app, options);
   std::optional<std::string> unknown;
   app.failure_message([&](const CLI::App*, const CLI::Error& error) {
     return std::string(kProgram) + ": " + unknown.value_or(error.what()) + "\nTry '" +
@@ -274,7 +274,7 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options) {
   }
   options.input_given = given(app, "FILE");
   texts.given = given_options(app);
-  return read_option_texts(texts, options);
+  return read_option_texts(texts, options, plan);
 }
 
 }  // namespace offset_survey::batch

@@ -152,16 +152,17 @@ void keep_freed_memory() {
 
 // The alignments of --alignment, read whole before the book; its file is kept open, so that
 // the sketch can be told from it. A status when the run cannot be made.
-std::optional<int> load_alignments(const Options& options, std::optional<io::FileInput>& file,
+std::optional<int> load_alignments(const Options& options, const RunPlan& plan,
+                                   std::optional<io::FileInput>& file,
                                    std::optional<AlignmentLookup>& alignments) {
-  if (options.alignment.empty()) return std::nullopt;
+  if (plan.lines == LineKind::base_lines) return std::nullopt;
   file.emplace(options.alignment);
   if (file->error() != 0) {
     return cannot_run("--alignment: cannot open '" + escaped(options.alignment) +
                       "': " + std::strerror(file->error()));
   }
   keep_freed_memory();
-  auto loaded = options.alignment_gis
+  auto loaded = plan.lines == LineKind::gis_alignment
                     ? load_gis_alignments({options.alignment, options.alignment_layer, options.crs})
                     : load_alignment_file(*file, options.alignment, options.delimiter);
   if (!loaded) return kCannotRun;
@@ -174,14 +175,16 @@ double millimetre(const AlignmentLookup* alignments) {
   return alignments != nullptr ? 0.001 / formats::metres_per(alignments->unit()) : 0.001;
 }
 
-int run(const Options& options) {
-  BookSource input(options);
+int run(const Options& options, const RunPlan& plan) {
+  BookSource input(options, plan);
   if (const auto status = refuse_file_clashes(options, input.fd())) return *status;
   if (const auto status = input.open()) return *status;
   const std::string file_name = escaped(options.input);
   std::optional<io::FileInput> alignment_file;
   std::optional<AlignmentLookup> alignments;
-  if (const auto status = load_alignments(options, alignment_file, alignments)) return *status;
+  if (const auto status = load_alignments(options, plan, alignment_file, alignments)) {
+    return *status;
+  }
   std::optional<io::FileReplacement> sketch_file;
   if (!options.sketch.empty()) {
     const int alignment_fd = alignment_file ? alignment_file->fd() : -1;
@@ -190,7 +193,7 @@ int run(const Options& options) {
     }
   }
   const int alignment_fd = alignment_file ? alignment_file->fd() : -1;
-  ResultOutput output(options);
+  ResultOutput output(options, plan);
   const AlignmentLookup* lookup = alignments ? &*alignments : nullptr;
   if (const auto status = output.open(input.fd(), alignment_fd, millimetre(lookup))) {
     return *status;
@@ -233,8 +236,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   try {
     Options options;
-    if (const auto status = read_command_line(argc, argv, options)) return *status;
-    return run(options);
+    RunPlan plan;
+    if (const auto status = read_command_line(argc, argv, options, plan)) return *status;
+    return run(options, plan);
   } catch (const std::bad_alloc&) {
     return cannot_run("out of memory");
   } catch (const std::exception& error) {

@@ -78,50 +78,39 @@ std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& optio
         "--alignment: standard input carries the field book; give the alignment a file name");
   }
   if (named) options.alignment_name = texts.alignment_name;
-  const bool layer = texts.given.alignment_layer;
-  if (layer && options.alignment == "-") {
+  if (texts.given.alignment_layer && options.alignment == "-") {
     return cannot_run(
         "--alignment-layer: a GIS file is not read from standard input; give its name");
   }
-  options.alignment_gis = layer || (options.alignment != "-" && is_gis_file(options.alignment));
   return std::nullopt;
 }
 
-// A book from a GIS file: by its extension, or asked for with --layer.
-std::optional<int> read_input_texts(const OptionTexts& texts, Options& options) {
-  const bool layer = texts.given.layer;
-  if (layer && options.input == "-") {
+// Whether --crs has a GIS file to read or write.
+bool crs_has_a_place(const RunPlan& plan) {
+  return plan.book == BookKind::gis || plan.lines == LineKind::gis_alignment;
+}
+
+// Where the results go, and what only a GIS file takes; the plan of the run with them.
+std::optional<int> read_output_texts(const OptionTexts& texts, const Options& options,
+                                     RunPlan& plan) {
+  if (texts.given.layer && options.input == "-") {
     return cannot_run("--layer: standard input carries CSV; give the GIS file as FILE");
   }
-  options.input_gis = layer || (options.input != "-" && is_gis_file(options.input));
-  return std::nullopt;
-}
-
-// Where the results go, and what only a GIS file takes.
-std::optional<int> read_output_texts(const OptionTexts& texts, Options& options) {
-  if (const auto status = read_input_texts(texts, options)) return status;
-  const bool to_file = !options.output.empty() && options.output != "-";
-  if (!to_file) {
+  const std::string output = "--output: '" + escaped(options.output) + "'";
+  if (auto status = take(plan_run(options), output, plan)) return status;
+  if (plan.output == OutputKind::standard_output) {
     if (texts.given.format) return cannot_run("--format: give the file to write with --output");
     if (texts.given.perpendiculars) {
       return cannot_run("--perpendiculars: give the file to write with --output");
     }
-    if (texts.given.crs && !options.input_gis && !options.alignment_gis) {
+    if (texts.given.crs && !crs_has_a_place(plan)) {
       return cannot_run("--crs: give the file to write with --output, or a GIS file to read");
     }
-    return std::nullopt;
-  }
-  OutputFormat format;
-  const std::string output = "--output: '" + escaped(options.output) + "'";
-  if (auto status = take(read_output_format(options.output, texts.format), output, format)) {
-    return status;
-  }
-  options.format = format.driver;
-  if (options.format.empty()) {
+  } else if (plan.output == OutputKind::csv_file) {
     if (texts.given.perpendiculars) {
       return cannot_run("--perpendiculars: CSV has no place for it; write a GIS file");
     }
-    if (texts.given.crs && !options.input_gis && !options.alignment_gis) {
+    if (texts.given.crs && !crs_has_a_place(plan)) {
       return cannot_run("--crs: CSV has no place for it; write a GIS file");
     }
   }
@@ -130,12 +119,12 @@ std::optional<int> read_output_texts(const OptionTexts& texts, Options& options)
 
 }  // namespace
 
-std::optional<int> read_option_texts(const OptionTexts& texts, Options& options) {
+std::optional<int> read_option_texts(const OptionTexts& texts, Options& options, RunPlan& plan) {
   if (options.sketch == "-") {
     return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
   }
   if (const auto status = read_alignment_texts(texts, options)) return status;
-  if (const auto status = read_output_texts(texts, options)) return status;
+  if (const auto status = read_output_texts(texts, options, plan)) return status;
   return read_computation_texts(texts, options);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/options.h"
+#include "batch/run_plan.h"
 
 namespace offset_survey::batch {
 
@@ -31,15 +32,14 @@ struct OptionTexts {
   std::string scale_factor;
   std::string station_format = "plain";
   std::string alignment_name;
-  std::string format;
   GivenOptions given;
 };
 
-// `texts` read into `options`, which holds what CLI11 read itself; an exit status (2) where
-// an option cannot be used, said on standard error.
+// `texts` read into `options`, which holds what CLI11 read itself, and the run's `plan` made
+// from them; an exit status (2) where an option cannot be used, said on standard error.
 //   --alignment-name road without --alignment -> 2, "--alignment-name: give the alignment
 //   file with --alignment"
-std::optional<int> read_option_texts(const OptionTexts& texts, Options& options);
+std::optional<int> read_option_texts(const OptionTexts& texts, Options& options, RunPlan& plan);
 
 }  // namespace offset_survey::batch
 

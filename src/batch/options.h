@@ -45,9 +45,7 @@ struct Options {
   // for the rows that name none of their own.
   std::string alignment;
   std::optional<std::string> alignment_name;
-  // The alignments are a GIS file's layer of lines (by the file's extension, or
-  // --alignment-layer), read through the GDAL module; the layer empty: its only one of lines.
-  bool alignment_gis = false;
+  // --alignment-layer: the GIS file's layer of lines; empty: its only one of lines.
   std::string alignment_layer;
   char delimiter = ',';
   std::vector<std::string> columns;  // the output's columns; empty: all
@@ -60,14 +58,12 @@ struct Options {
   StationFormat station_format = StationFormat::plain;  // of the chainage column only
   bool keep_going = false;
   std::string sketch;  // the SVG file to draw the book into; empty: none
-  // The results' file; empty or "-": standard output. `format`: the GDAL driver that writes
-  // it, from --format or the file's extension; empty: this program's own CSV.
+  // The results' file; empty or "-": standard output. `format`: --format's NAME, csv or a
+  // GDAL driver; empty: told by the file's extension (run_plan).
   std::string output;
   std::string format;
-  std::string crs;  // the book's coordinate reference system, as PROJ reads it; empty: none
-  // The book is a GIS file's layer (by FILE's extension, or --layer), not CSV.
-  bool input_gis = false;
-  std::string layer;  // --layer: which of its layers; empty: its only one
+  std::string crs;    // the book's coordinate reference system, as PROJ reads it; empty: none
+  std::string layer;  // --layer: which of a GIS book's layers; empty: its only one
   bool perpendiculars = false;
 };
 

@@ -43,9 +43,9 @@ std::optional<int> ResultOutput::gis_failed(const std::string& why) const {
 }
 
 std::optional<int> ResultOutput::open(int book_fd, int alignment_fd, double tolerance) {
-  if (options_.output.empty() || options_.output == "-") return std::nullopt;
+  if (plan_.output == OutputKind::standard_output) return std::nullopt;
   if (const auto status = refused(options_.output, book_fd, alignment_fd)) return status;
-  if (!options_.format.empty()) return open_gis(tolerance);
+  if (plan_.output == OutputKind::gis_file) return open_gis(tolerance);
   csv_file_.emplace(options_.output);
   if (csv_file_->error() != 0) return cannot_write(csv_file_->error());
   return std::nullopt;
@@ -57,10 +57,10 @@ std::optional<int> ResultOutput::open_gis(double tolerance) {
   if (module == nullptr) return cannot_run("--output: " + error);
   gis_files_.emplace(options_.output);
   if (gis_files_->error() != 0) return cannot_write(gis_files_->error());
-  if (options_.format == "ESRI Shapefile") {
+  if (plan_.driver == "ESRI Shapefile") {
     gis_files_->remove_stale({".qix", ".sbn", ".sbx", ".QIX", ".SBN", ".SBX"});
   }
-  const formats::GisRequest request{gis_files_->file(), options_.format, options_.crs,
+  const formats::GisRequest request{gis_files_->file(), plan_.driver, options_.crs,
                                     options_.perpendiculars, tolerance};
   writer_ = module->open(request, error);
   if (!writer_) return gis_failed(error);
@@ -90,7 +90,7 @@ std::optional<int> ResultOutput::commit(int book_fd, int alignment_fd) {
   if (!closed) return gis_failed(writer_->error());
   // A driver that kept its dataset elsewhere has left nothing to put in the file's place.
   if (::access(gis_files_->file().c_str(), F_OK) != 0) {
-    return gis_failed(options_.format + " wrote no file: its results are lost");
+    return gis_failed(plan_.driver + " wrote no file: its results are lost");
   }
   const bool moved = gis_files_->commit(
       [&](const std::string& path) { return replacement_refusal(path, book_fd, alignment_fd); });
@@ -100,7 +100,7 @@ std::optional<int> ResultOutput::commit(int book_fd, int alignment_fd) {
                       "': " + gis_files_->refusal());
   }
   if (gis_files_->error() == EISDIR) {
-    return gis_failed(options_.format + " writes a folder, not a file");
+    return gis_failed(plan_.driver + " writes a folder, not a file");
   }
   return cannot_write(gis_files_->error());
 }

@@ -12,6 +12,7 @@
 
 #include "batch/gis_output.h"
 #include "batch/options.h"
+#include "batch/run_plan.h"
 #include "batch/table_rows.h"
 #include "formats/gis/gis_writer.h"
 #include "io/buffered_writer.h"
@@ -25,8 +26,8 @@ const char* replacement_refusal(const std::string& path, int book_fd, int alignm
 
 class ResultOutput {
  public:
-  // The output of `options`, not yet open.
-  explicit ResultOutput(const Options& options) : options_(options) {}
+  // The output of `options` as `plan` has it, not yet open.
+  ResultOutput(const Options& options, const RunPlan& plan) : options_(options), plan_(plan) {}
 
   // Makes the file, refusing to write over the book (`book_fd`) or the alignment file
   // (`alignment_fd`, or -1); `tolerance`: 1 mm in the book's unit. A status where the run
@@ -54,6 +55,7 @@ class ResultOutput {
   void pass_on_warnings() const;
 
   const Options& options_;
+  const RunPlan& plan_;
   io::BufferedWriter standard_output_{1};
   std::optional<io::FileReplacement> csv_file_;
   std::optional<io::FileSetReplacement> gis_files_;
