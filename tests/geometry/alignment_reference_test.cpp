@@ -9,13 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/alignment_element.h"
 #include "geometry/fp_env.h"
+#include "geometry/reference_lines.h"
 
 namespace offset_survey::alignment_reference_test {
 namespace {
@@ -34,12 +33,7 @@ struct Case {
 
 std::vector<Case> read_cases(const char* path) {
   std::vector<Case> cases;
-  std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::vector<std::string> words;
-    for (std::string word; fields >> word;) words.push_back(word);
+  for (const auto& [line, words] : tests::read_reference_lines(path)) {
     if (words.size() != 12) continue;
     const auto number = [&](std::size_t i) { return std::strtod(words[i].c_str(), nullptr); };
     Case c;

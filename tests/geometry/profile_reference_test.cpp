@@ -7,12 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "geometry/reference_lines.h"
 #include "geometry/vertical_profile.h"
 
 namespace offset_survey::profile_reference_test {
@@ -52,12 +51,7 @@ ProfileVertex vertex_of(const std::vector<std::string>& words) {
 
 std::vector<Case> read_cases(const char* path) {
   std::vector<Case> cases;
-  std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream fields(line);
-    std::vector<std::string> words;
-    for (std::string word; fields >> word;) words.push_back(word);
+  for (const auto& [line, words] : tests::read_reference_lines(path)) {
     if (words.empty()) continue;
     if (words[0] == "profile") cases.emplace_back();
     if (cases.empty()) continue;
