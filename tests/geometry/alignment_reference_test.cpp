@@ -33,11 +33,13 @@ struct Case {
 
 std::vector<Case> read_cases(const char* path) {
   std::vector<Case> cases;
-  for (const auto& [line, words] : tests::read_reference_lines(path)) {
+  for (const tests::ReferenceLine& line : tests::read_reference_lines(path)) {
+    // Named, not bound: Clang 14 lets no lambda capture a structured binding.
+    const std::vector<std::string>& words = line.words;
     if (words.size() != 12) continue;
     const auto number = [&](std::size_t i) { return std::strtod(words[i].c_str(), nullptr); };
     Case c;
-    c.text = line;
+    c.text = line.text;
     c.kind = words[0];
     c.start = {number(1), number(2), number(3), number(4)};
     c.length = number(5), c.k0 = number(6), c.k1 = number(7), c.s = number(8);

@@ -51,7 +51,8 @@ ProfileVertex vertex_of(const std::vector<std::string>& words) {
 
 std::vector<Case> read_cases(const char* path) {
   std::vector<Case> cases;
-  for (const auto& [line, words] : tests::read_reference_lines(path)) {
+  for (const tests::ReferenceLine& line : tests::read_reference_lines(path)) {
+    const std::vector<std::string>& words = line.words;
     if (words.empty()) continue;
     if (words[0] == "profile") cases.emplace_back();
     if (cases.empty()) continue;
