@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "formats/landxml/landxml_parts.h"
+#include "formats/landxml/landxml_profiles.h"
 #include "formats/landxml/landxml_values.h"
 #include "formats/landxml/xml_source.h"
 
@@ -164,7 +165,7 @@ bool read_alignment(ValueReader& values, LandXmlParts* parts, pugi::xml_node nod
     return false;
   for (const pugi::xml_node child : node.children())
     if (is_element(child, "StaEquation") && !read_equation(values, child, out)) return false;
-  return true;
+  return landxml::read_profiles(values, node, out);
 }
 
 bool read_alignments(ValueReader& values, LandXmlParts* parts, pugi::xml_node root,

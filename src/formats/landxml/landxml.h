@@ -1,4 +1,4 @@
-// LandXML alignments (LandXML 1.0 to 1.2) read into plain values: what the file says, each
+// LandXML alignments (LandXML 1.0 to 1.2), with their design profiles, read into plain values:
 // value with the line it stands on, and no geometry evaluated. Elements are matched by their
 // local name, whatever namespace or prefix the exporting program gave them. The file's bytes
 // are taken whole; the caller reads the file, refusing it first by its size
@@ -101,6 +101,31 @@ struct LandXmlStationEquation {
   std::optional<double> sta_back;
 };
 
+// A vertex of a design profile, as the file gives it: its station and height (the element's
+// text, "station elevation"), and the vertical curve at it: ParaCurve's length, centred on
+// the vertex; UnsymParaCurve's lengths before and after it; CircCurve's radius (signed as
+// the file signs it) and length, where given.
+enum class LandXmlVertexKind { pvi, parabola, asymmetric_parabola, circle };
+
+struct LandXmlProfileVertex {
+  std::int64_t line = 0;
+  LandXmlVertexKind kind = LandXmlVertexKind::pvi;
+  double station = 0;
+  double height = 0;
+  double length = 0;  // ParaCurve's
+  double length_in = 0;
+  double length_out = 0;
+  double radius = 0;
+  std::optional<double> arc_length;  // CircCurve's length
+};
+
+// A ProfAlign: one design profile of the alignment, its vertices in the file's order.
+struct LandXmlProfile {
+  std::int64_t line = 0;
+  std::string name;
+  std::vector<LandXmlProfileVertex> vertices;
+};
+
 struct LandXmlAlignment {
   std::int64_t line = 0;
   std::string name;  // UTF-8, whatever the file's encoding; empty where not given
@@ -108,6 +133,7 @@ struct LandXmlAlignment {
   std::optional<double> length;
   std::vector<LandXmlElement> elements;  // never empty
   std::vector<LandXmlStationEquation> equations;
+  std::vector<LandXmlProfile> profiles;  // every ProfAlign of every Profile
 };
 
 struct LandXmlDocument {

@@ -206,6 +206,20 @@ bool ValueReader::optional_point(pugi::xml_node parent, std::string_view child,
   return true;
 }
 
+bool ValueReader::station_height(pugi::xml_node element, double& station, double& height) {
+  if (error_) return false;
+  const std::string_view text = element.text().get();
+  std::string_view rest = text;
+  const std::string_view station_word = next_word(rest);
+  const std::string_view height_word = next_word(rest);
+  if (height_word.empty() || !next_word(rest).empty())
+    return fail(LandXmlProblem::unreadable_point, element,
+                std::string(local_name(element)) + ": " + quoted(trimmed(text)) +
+                    " is not \"station elevation\"");
+  return number_text(element, "station", station_word, station) &&
+         number_text(element, "elevation", height_word, height);
+}
+
 bool ValueReader::point_list(pugi::xml_node list, int dimensions, std::vector<LandXmlPoint>& out) {
   if (error_) return false;
   std::string_view rest = list.text().get();

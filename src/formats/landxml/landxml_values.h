@@ -58,6 +58,8 @@ class ValueReader {
   bool point(pugi::xml_node parent, std::string_view child, LandXmlPoint& out);
   bool optional_point(pugi::xml_node parent, std::string_view child,
                       std::optional<LandXmlPoint>& out);
+  // The element's own text as "station elevation": a profile's vertex.
+  bool station_height(pugi::xml_node element, double& station, double& height);
   // The points of a PntList2D (`dimensions` 2) or PntList3D (3), at least two.
   bool point_list(pugi::xml_node list, int dimensions, std::vector<LandXmlPoint>& out);
   // The unit of the root's Units, meter where there is none.

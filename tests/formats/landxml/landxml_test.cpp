@@ -265,6 +265,25 @@ TEST(LandXml, ReportsEachFaultWithItsLine) {
       {alignment(""), LandXmlProblem::no_geometry, 5, "\"CL\""},
       {alignment("<Feature/>\n"), LandXmlProblem::no_geometry, 5, "\"CL\""},
       {alignment("<Chain>P1 P2</Chain>\n"), LandXmlProblem::unsupported_element, 7, "Chain"},
+      {alignment(kLine,
+                 "<Profile><ProfAlign name=\"p\">\n<PVI>12.5</PVI>\n</ProfAlign></Profile>\n"),
+       LandXmlProblem::unreadable_point, 10, "PVI: \"12.5\" is not \"station elevation\""},
+      {alignment(kLine,
+                 "<Profile><ProfAlign name=\"p\">\n<ParaCurve>10 2</ParaCurve>\n"
+                 "</ProfAlign></Profile>\n"),
+       LandXmlProblem::missing_value, 10, "length"},
+      {alignment(kLine,
+                 "<Profile><ProfAlign name=\"p\">\n<CircCurve length=\"5\">10 2"
+                 "</CircCurve>\n</ProfAlign></Profile>\n"),
+       LandXmlProblem::missing_value, 10, "radius"},
+      {alignment(kLine,
+                 "<Profile><ProfAlign name=\"p\">\n<PVI>10 x</PVI>\n"
+                 "</ProfAlign></Profile>\n"),
+       LandXmlProblem::unreadable_number, 10, "elevation"},
+      {alignment(kLine,
+                 "<Profile><ProfAlign name=\"p\">\n<Spline>10 2</Spline>\n"
+                 "</ProfAlign></Profile>\n"),
+       LandXmlProblem::unsupported_element, 10, "Spline: a profile element that is not computed"},
       {alignment("<Arc/>\n"), LandXmlProblem::unsupported_element, 7, "Arc"},
       {alignment(std::string(kLine) +
                  "<Spiral length=\"40\" radiusEnd=\"250\" radiusStart=\"INF\" rot=\"cw\" "
@@ -401,6 +420,66 @@ TEST(LandXml, ReadsALongGeometryInPartsAsOneDocument) {
   }
   ASSERT_EQ(cl.equations.size(), 1U);
   EXPECT_EQ(cl.equations[0].line, 7 + kCount + 1);
+}
+
+// The profiles after the geometry, as InfraModel exports write them: circular curves signed
+// either way, a ground line to skip, and a second profile with parabolas.
+const std::string_view kProfiles =
+    "<Profile staStart=\"1000.\">\n"
+    "<ProfSurf name=\"ground\"><PntList2D>1000 8.1 1050 8.3</PntList2D></ProfSurf>\n"
+    "<ProfAlign name=\"design\">\n"
+    "<PVI>1000.000000 8.704000</PVI>\n"
+    "<CircCurve length=\"99.929380\" radius=\"1000.000000\">1050.5 4.585</CircCurve>\n"
+    "<CircCurve radius=\"-1000\">1080 5</CircCurve>\n"
+    "<Feature code=\"x\"/>\n"
+    "<PVI> 1100 6.5 </PVI>\n"
+    "</ProfAlign>\n"
+    "</Profile>\n"
+    "<Profile><ProfAlign name=\"option B\">\n"
+    "<PVI>1000 8</PVI><ParaCurve length=\"40\">1050 9</ParaCurve>\n"
+    "<UnsymParaCurve lengthIn=\"10\" lengthOut=\"30\">1070 8</UnsymParaCurve>\n"
+    "<PVI>1100 8</PVI></ProfAlign></Profile>\n";
+
+void expect_vertex(const LandXmlProfileVertex& vertex, LandXmlVertexKind kind, double station,
+                   double height, std::int64_t line) {
+  EXPECT_EQ(vertex.kind, kind);
+  EXPECT_EQ(vertex.station, station);
+  EXPECT_EQ(vertex.height, height);
+  EXPECT_EQ(vertex.line, line);
+}
+
+void expect_profiles(const LandXmlAlignment& cl, std::int64_t first_line) {
+  ASSERT_EQ(cl.profiles.size(), 2U);
+  const LandXmlProfile& design = cl.profiles[0];
+  EXPECT_EQ(design.name, "design");
+  EXPECT_EQ(design.line, first_line + 2);
+  ASSERT_EQ(design.vertices.size(), 4U);
+  expect_vertex(design.vertices[0], LandXmlVertexKind::pvi, 1000, 8.704, first_line + 3);
+  expect_vertex(design.vertices[1], LandXmlVertexKind::circle, 1050.5, 4.585, first_line + 4);
+  EXPECT_EQ(design.vertices[1].radius, 1000);
+  EXPECT_EQ(design.vertices[1].arc_length, 99.92938);
+  EXPECT_EQ(design.vertices[2].radius, -1000);
+  EXPECT_FALSE(design.vertices[2].arc_length);
+  expect_vertex(design.vertices[3], LandXmlVertexKind::pvi, 1100, 6.5, first_line + 7);
+  const LandXmlProfile& option = cl.profiles[1];
+  EXPECT_EQ(option.name, "option B");
+  ASSERT_EQ(option.vertices.size(), 4U);
+  expect_vertex(option.vertices[1], LandXmlVertexKind::parabola, 1050, 9, first_line + 11);
+  EXPECT_EQ(option.vertices[1].length, 40);
+  expect_vertex(option.vertices[2], LandXmlVertexKind::asymmetric_parabola, 1070, 8,
+                first_line + 12);
+  EXPECT_EQ(option.vertices[2].length_in, 10);
+  EXPECT_EQ(option.vertices[2].length_out, 30);
+}
+
+TEST(LandXml, ReadsEveryDesignProfileOfAnAlignment) {
+  const std::string kLine = "<Line><Start>0 0</Start><End>100 0</End></Line>\n";
+  expect_profiles(only_alignment(read_landxml(alignment(kLine, kProfiles))), 9);
+  // Read in parts, the profiles are in the skeleton with the rest.
+  constexpr int kCount = 5000;
+  std::string long_file = with_points(long_alignment(kCount, -1, ""));
+  long_file.insert(long_file.find("</Alignment>"), kProfiles);
+  expect_profiles(only_alignment(read_landxml(long_file)), 7 + kCount + 2);
 }
 
 TEST(LandXml, ReportsTheFaultOfALongGeometryAsTheWholeFileHasIt) {
