@@ -1,9 +1,10 @@
-// LandXML alignments (LandXML 1.0 to 1.2), with their design profiles, read into plain values:
-// value with the line it stands on, and no geometry evaluated. Elements are matched by their
-// local name, whatever namespace or prefix the exporting program gave them. The file's bytes
-// are taken whole; the caller reads the file, refusing it first by its size
-// (`landxml_size_refusal`). Reading never throws for any input: a file that cannot be taken
-// gives one error, with its line and a message that names what is wrong.
+// LandXML alignments (LandXML 1.0 to 1.2), with their design profiles, read into plain
+// values: what the file says, each value with the line it stands on, and no geometry
+// evaluated. Elements are matched by their local name, whatever namespace or prefix the
+// exporting program gave them. The file's bytes are taken whole; the caller reads the file,
+// refusing it first by its size (`landxml_size_refusal`). Reading never throws for any
+// input: a file that cannot be taken gives one error, with its line and a message that
+// names what is wrong.
 //
 // Safety: no entity is ever expanded and nothing outside the given bytes is ever loaded.
 // The parser (pugixml) expands only XML's five predefined entities and character
