@@ -15,16 +15,13 @@ namespace offset_survey::formats {
 namespace {
 
 using landxml::child_named;
+using landxml::is_element;
 using landxml::kParseOptions;
 using landxml::LandXmlParts;
 using landxml::local_name;
 using landxml::ValueReader;
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-bool is_element(pugi::xml_node node, std::string_view local) {
-  return node.type() == pugi::node_element && local_name(node) == local;
-}
 
 // A word attribute that, where given, must be `only`: what is not computed is named.
 bool only_kind(ValueReader& values, pugi::xml_node element, const char* attribute,

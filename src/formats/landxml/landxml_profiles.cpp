@@ -8,10 +8,6 @@ namespace offset_survey::formats::landxml {
 
 namespace {
 
-bool is_element(pugi::xml_node node, std::string_view local) {
-  return node.type() == pugi::node_element && local_name(node) == local;
-}
-
 // The curve's values by its kind; a PVI has none.
 bool read_curve(ValueReader& values, pugi::xml_node node, LandXmlProfileVertex& vertex) {
   const std::string_view kind = local_name(node);

@@ -63,6 +63,10 @@ std::string_view local_name(pugi::xml_node node) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+bool is_element(pugi::xml_node node, std::string_view local) {
+  return node.type() == pugi::node_element && local_name(node) == local;
+}
+
 pugi::xml_node child_named(pugi::xml_node parent, std::string_view local) {
   for (const pugi::xml_node child : parent.children())
     if (child.type() == pugi::node_element && local_name(child) == local) return child;

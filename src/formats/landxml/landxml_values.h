@@ -21,6 +21,8 @@ namespace offset_survey::formats::landxml {
 
 // The element's name without any namespace prefix. "lx:Alignment" -> "Alignment"
 std::string_view local_name(pugi::xml_node node);
+// Whether `node` is an element of `local` name.
+bool is_element(pugi::xml_node node, std::string_view local);
 // The first child element of `local` name, or an empty node.
 pugi::xml_node child_named(pugi::xml_node parent, std::string_view local);
 
