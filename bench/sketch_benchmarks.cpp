@@ -39,7 +39,7 @@ Alignment track(int elements) {
 
 void sketch_of_an_alignment(benchmark::State& state) {
   const formats::AlignmentDefinition definition{
-      "track", 1, track(static_cast<int>(state.range(0))), 0, {}, {}};
+      "track", 1, track(static_cast<int>(state.range(0))), 0, {}, {}, {}};
   std::size_t bytes = 0;
   for (auto _ : state) {
     sketch::Sketch sketch("track.csv");

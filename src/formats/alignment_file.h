@@ -21,6 +21,7 @@
 #include "formats/landxml/landxml.h"
 #include "geometry/alignment.h"
 #include "geometry/stationing.h"
+#include "geometry/vertical_profile.h"
 
 namespace offset_survey::formats {
 
@@ -32,6 +33,17 @@ struct EquationMark {
   double ahead = 0;
 };
 
+// A design profile of an alignment: its name (empty where the file gives none), where it
+// starts in its file, and its heights by station. Its stations are the alignment's own
+// continuous ones, the start station plus the distance along, which station equations do not
+// change: design programs write a profile so (one whose displayed stations begin anew every
+// kilometre could be written no other way).
+struct DesignProfile {
+  std::string name;
+  std::int64_t line = 0;
+  VerticalProfile profile;
+};
+
 struct AlignmentDefinition {
   std::string name;       // UTF-8; empty where the file gives none (a CSV polyline)
   std::int64_t line = 0;  // where it starts in its file
@@ -39,6 +51,7 @@ struct AlignmentDefinition {
   double start_station = 0;
   std::vector<StationEquation> equations;  // by increasing distance, each within the length
   std::vector<EquationMark> marks;         // one per equation, in the same order
+  std::vector<DesignProfile> profiles;     // in the file's order; often none
 };
 
 struct AlignmentWarning {

@@ -34,20 +34,20 @@ void extent_of(const ProfileVertex& vertex, Ext in_grade, Ext out_grade, Ext& in
 }
 
 std::optional<ProfileFault> check_values(const std::vector<ProfileVertex>& vertices) {
-  if (vertices.size() < 2) return ProfileFault{ProfileProblem::too_few_vertices, 0};
+  if (vertices.size() < 2) return ProfileFault{ProfileProblem::too_few_vertices, 0, 0, 0, 0};
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const ProfileVertex& v = vertices[i];
     if (!std::isfinite(v.station) || !std::isfinite(v.height) || !std::isfinite(v.length_in) ||
         !std::isfinite(v.length_out) || !std::isfinite(v.radius)) {
-      return ProfileFault{ProfileProblem::not_finite, i};
+      return ProfileFault{ProfileProblem::not_finite, i, 0, 0, 0};
     }
     if (i > 0 && !(v.station > vertices[i - 1].station)) {
-      return ProfileFault{ProfileProblem::not_increasing, i};
+      return ProfileFault{ProfileProblem::not_increasing, i, 0, 0, 0};
     }
     const bool positive = v.curve == VerticalCurve::parabola
                               ? v.length_in > 0 && v.length_out > 0
                               : v.curve == VerticalCurve::none || v.radius != 0;
-    if (!positive) return ProfileFault{ProfileProblem::not_positive, i};
+    if (!positive) return ProfileFault{ProfileProblem::not_positive, i, 0, 0, 0};
   }
   return std::nullopt;
 }
@@ -64,17 +64,22 @@ std::optional<ProfileFault> check_reaches(const std::vector<ProfileVertex>& vert
       const bool curve =
           v.curve != VerticalCurve::none &&
           (v.curve == VerticalCurve::circle || v.length_in > tolerance || v.length_out > tolerance);
-      if (curve) return ProfileFault{ProfileProblem::curve_at_an_end, i};
+      if (curve) return ProfileFault{ProfileProblem::curve_at_an_end, i, 0, 0, 0};
       continue;
     }
     extent_of(v, grade_between(vertices[i - 1], v), grade_between(v, vertices[i + 1]), ins[i],
               outs[i]);
-    if (v.station - ins[i] < vertices[i - 1].station - tolerance ||
-        v.station + outs[i] > vertices[i + 1].station + tolerance) {
-      return ProfileFault{ProfileProblem::past_the_vertex, i};
+    const Ext from = v.station - ins[i];
+    const Ext to = v.station + outs[i];
+    if (from < vertices[i - 1].station - tolerance) {
+      return ProfileFault{ProfileProblem::past_the_vertex, i, from, to, vertices[i - 1].station};
     }
-    if (v.station - ins[i] < vertices[i - 1].station + outs[i - 1] - tolerance) {
-      return ProfileFault{ProfileProblem::overlap, i};
+    if (to > vertices[i + 1].station + tolerance) {
+      return ProfileFault{ProfileProblem::past_the_vertex, i, from, to, vertices[i + 1].station};
+    }
+    const Ext before_ends = vertices[i - 1].station + outs[i - 1];
+    if (from < before_ends - tolerance) {
+      return ProfileFault{ProfileProblem::overlap, i, from, to, before_ends};
     }
   }
   return std::nullopt;

@@ -48,6 +48,11 @@ enum class ProfileProblem : std::uint8_t {
 struct ProfileFault {
   ProfileProblem problem = ProfileProblem::too_few_vertices;
   std::size_t vertex = 0;  // the vertex whose curve or station is at fault
+  // past_the_vertex and overlap: the stations the curve reaches, and the station it should
+  // have stayed within (the vertex, or the end of the curve before it).
+  Ext from = 0;
+  Ext to = 0;
+  Ext limit = 0;
 };
 
 // The length of the circular arc of `radius` (either sign) that turns from grade `in` to

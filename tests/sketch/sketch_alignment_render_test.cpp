@@ -127,7 +127,7 @@ TEST(SketchRendered, DrawsArcsBendingAsTheyTurnAndPointsOnTheirSides) {
   parts.push_back({*AlignmentElement::clothoid({200, -200, 1, 0}, 100, -1 / r, 0), nullptr});
   const ElementPoint clothoid_middle = parts[2].element.point_at(50);
   formats::AlignmentDefinition definition{
-      "S", 1, Alignment(std::move(parts)), 0, {{r * kPi / 2, 500}}, {}};
+      "S", 1, Alignment(std::move(parts)), 0, {{r * kPi / 2, 500}}, {}, {}};
   Sketch sketch("s.csv");
   SketchPoint left;
   left.id = "L";
@@ -207,7 +207,7 @@ TEST(SketchRendered, AnAlignmentOfTenThousandElementsIsWellFormed) {
     next(*AlignmentElement::arc(start, 60, k));
     if (parts.size() < 10'000) next(*AlignmentElement::clothoid(start, 50, k, 0));
   }
-  formats::AlignmentDefinition definition{"long", 1, Alignment(std::move(parts)), 0, {}, {}};
+  formats::AlignmentDefinition definition{"long", 1, Alignment(std::move(parts)), 0, {}, {}, {}};
   Sketch sketch("long.csv");
   sketch.add_alignment(definition);
   const TempFolder folder;

@@ -133,7 +133,7 @@ AlignmentReading PolylineSink::finish() {
   if (parts_.empty())
     return AlignmentFileError{last_line_, "fewer than two distinct vertices: no polyline"};
   AlignmentFile file;
-  file.alignments.push_back({"", 1, Alignment(std::move(parts_)), 0, {}, {}});
+  file.alignments.push_back({"", 1, Alignment(std::move(parts_)), 0, {}, {}, {}});
   return file;
 }
 

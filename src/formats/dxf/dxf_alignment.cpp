@@ -45,7 +45,7 @@ std::variant<Parts, AlignmentFileError> polyline_parts(const DxfPolyline& polyli
 
 void add_alignment(AlignmentFile& file, const std::string& name, std::int64_t line, Parts parts) {
   if (parts.empty()) return;  // nothing of 1 mm or more: no alignment drawn
-  file.alignments.push_back({name, line, Alignment(std::move(parts)), 0, {}, {}});
+  file.alignments.push_back({name, line, Alignment(std::move(parts)), 0, {}, {}, {}});
 }
 
 std::optional<AlignmentFileError> add_alignments(AlignmentFile& file,

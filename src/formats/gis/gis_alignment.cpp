@@ -96,7 +96,7 @@ AlignmentReading read_gis_alignments(GisLines lines) {
     if (auto* fault = std::get_if<AlignmentFileError>(&parts)) return std::move(*fault);
     auto& kept = std::get<Parts>(parts);
     if (kept.empty()) continue;  // nothing of 1 mm or more
-    AlignmentDefinition definition{line.name, line.line, Alignment(std::move(kept)), 0, {}, {}};
+    AlignmentDefinition definition{line.name, line.line, Alignment(std::move(kept)), 0, {}, {}, {}};
     if (auto fault = read_gis_stations(line, definition, file.warnings)) return std::move(*fault);
     file.alignments.push_back(std::move(definition));
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "formats/alignment_file.h"
+#include "formats/design_profile.h"
 #include "formats/landxml/landxml_elements.h"
 #include "formats/landxml/landxml_stations.h"
 #include "formats/landxml/landxml_tolerance.h"
@@ -57,10 +58,15 @@ std::variant<AlignmentDefinition, AlignmentFileError> definition_of(
   auto chain_or_fault = chain_of(given, tolerance, warnings);
   if (const auto* fault = std::get_if<AlignmentFileError>(&chain_or_fault)) return *fault;
   Chain& chain = std::get<Chain>(chain_or_fault);
-  AlignmentDefinition built{given.name,      given.line, Alignment(std::move(chain.parts)),
-                            given.sta_start, {},         {}};
+  AlignmentDefinition built{
+      given.name, given.line, Alignment(std::move(chain.parts)), given.sta_start, {}, {}, {}};
   if (auto fault = landxml::place_equations(given, tolerance, built, warnings)) return *fault;
   landxml::check_given_stations(given, chain.element_starts, built, tolerance, warnings);
+  for (const LandXmlProfile& profile : given.profiles) {
+    auto made = build_design_profile(given_profile(profile), tolerance, warnings);
+    if (const auto* fault = std::get_if<AlignmentFileError>(&made)) return *fault;
+    built.profiles.push_back(std::move(std::get<DesignProfile>(made)));
+  }
   return built;
 }
 
