@@ -61,6 +61,17 @@ bool AlignmentLookup::has_equations(bool rows_name_one) const {
   return false;
 }
 
+bool AlignmentLookup::has_profiles(bool rows_name_one) const {
+  if (!rows_name_one) {
+    const auto index = chosen();
+    return index && !file_.alignments[*index].profiles.empty();
+  }
+  for (const formats::AlignmentDefinition& definition : file_.alignments) {
+    if (!definition.profiles.empty()) return true;
+  }
+  return false;
+}
+
 std::variant<Route, std::string> AlignmentLookup::route(std::string_view field) const {
   std::optional<std::size_t> index;
   if (!field.empty()) {
@@ -70,7 +81,10 @@ std::variant<Route, std::string> AlignmentLookup::route(std::string_view field) 
     index = chosen();
     if (!index) return "no alignment named: the file has " + names();
   }
-  return Route{&file_.alignments[*index], &stationings_[*index], *index};
+  const formats::AlignmentDefinition& definition = file_.alignments[*index];
+  const VerticalProfile* profile =
+      definition.profiles.empty() ? nullptr : &definition.profiles.front().profile;
+  return Route{&definition, &stationings_[*index], *index, profile};
 }
 
 }  // namespace offset_survey::batch

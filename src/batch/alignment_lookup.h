@@ -1,6 +1,6 @@
 // The alignment each row of a book is computed along: the one its `alignment` field names,
 // else the one --alignment-name names, else the file's only one; with its stationing under
-// the run's scale factor.
+// the run's scale factor, and its design profile (chosen before: batch/profiles.h).
 #ifndef OFFSET_SURVEY_BATCH_ALIGNMENT_LOOKUP_H
 #define OFFSET_SURVEY_BATCH_ALIGNMENT_LOOKUP_H
 
@@ -21,6 +21,8 @@ struct Route {
   const formats::AlignmentDefinition* definition = nullptr;
   const Stationing* stationing = nullptr;
   std::size_t index = 0;  // in the file
+  // The design profile that gives the rows their heights; none where it has none.
+  const VerticalProfile* profile = nullptr;
 };
 
 class AlignmentLookup {
@@ -35,6 +37,8 @@ class AlignmentLookup {
 
   // Whether a row's stations may need a region: some alignment a row can use has equations.
   bool has_equations(bool rows_name_one) const;
+  // Whether rows get heights: some alignment a row can use has a design profile.
+  bool has_profiles(bool rows_name_one) const;
 
   // The route for a row whose `alignment` field is `field` (blanks trimmed; empty where the
   // book has no such column or the field is empty), or the row's error.

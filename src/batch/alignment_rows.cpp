@@ -122,7 +122,7 @@ bool AlignmentRows::forward(const CsvRow& row, RowResult& result) {
   if (!std::isfinite(result.x) || !std::isfinite(result.y)) {
     return fields_.report(row, "x, y", Reason::overflow);
   }
-  return true;
+  return result.route.profile == nullptr || heights(row, result);
 }
 
 bool AlignmentRows::inverse(const CsvRow& row, RowResult& result) {
@@ -154,7 +154,47 @@ bool AlignmentRows::inverse(const CsvRow& row, RowResult& result) {
   if (!std::isfinite(result.station.chainage) || !std::isfinite(result.station.offset)) {
     return fields_.report(row, "chainage, offset", Reason::overflow);
   }
+  return result.route.profile == nullptr || heights(row, result);
+}
+
+// The design height at the row's point: the profile's at its foot, plus the crossfall times
+// the offset, outward; inverse, the measured z less it. The profile counts the alignment's
+// continuous stations, the start's plus the distance along on the ground, which a station
+// equation does not change. A station a rounding beyond the profile's end is at the end.
+bool AlignmentRows::heights(const CsvRow& row, RowResult& result) {
+  const HeaderLayout& layout = fields_.layout();
+  std::optional<double> crossfall;
+  std::optional<double> z;
+  if (!fields_.read_optional_field(row, layout.crossfall, crossfall) ||
+      (options_.inverse && !fields_.read_optional_field(row, layout.z, z)))
+    return false;
+  const VerticalProfile& profile = *result.route.profile;
+  Ext station = result.route.definition->start_station + result.distance / scale_;
+  const Ext slack = 1e-9L * (profile.last_station() - profile.first_station());
+  if (station < profile.first_station() && station >= profile.first_station() - slack)
+    station = profile.first_station();
+  if (station > profile.last_station() && station <= profile.last_station() + slack)
+    station = profile.last_station();
+  const auto design = profile.height_at(station, &profile_hint_);
+  if (!design) {
+    ++beyond_profile_;
+    return true;
+  }
+  const Ext fall = static_cast<Ext>(crossfall.value_or(options_.crossfall.value_or(0))) / 100;
+  const Ext height = *design + fall * static_cast<Ext>(result.station.offset);
+  result.height = static_cast<double>(height);
+  if (z) result.dz = static_cast<double>(static_cast<Ext>(*z) - height);
+  if (!std::isfinite(*result.height) || (result.dz && !std::isfinite(*result.dz)))
+    return fields_.report(row, "height", Reason::overflow);
   return true;
+}
+
+void AlignmentRows::end() {
+  if (beyond_profile_ == 0) return;
+  const bool one = beyond_profile_ == 1;
+  messages_.program(std::to_string(beyond_profile_) + (one ? " row lies" : " rows lie") +
+                    " beyond the design profile: " + (one ? "its" : "their") +
+                    " height is left empty");
 }
 
 }  // namespace offset_survey::batch

@@ -18,27 +18,35 @@ namespace offset_survey::batch {
 
 class AlignmentRows final : public RowComputer {
  public:
-  AlignmentRows(RowFields& fields, const Options& options, const AlignmentLookup& alignments)
+  AlignmentRows(RowFields& fields, const Options& options, const AlignmentLookup& alignments,
+                Messages& messages)
       : fields_(fields),
         options_(options),
         alignments_(alignments),
+        messages_(messages),
         scale_(options.scale_factor.value_or(1)) {}
 
   bool compute(const formats::CsvRow& row, RowResult& result) override;
+  // The rows beyond the design profile, counted.
+  void end() override;
 
  private:
   std::size_t& hint_for(const Route& route);
   bool forward(const formats::CsvRow& row, RowResult& result);
   bool inverse(const formats::CsvRow& row, RowResult& result);
   bool read_region(const formats::CsvRow& row, std::optional<int>& region);
+  bool heights(const formats::CsvRow& row, RowResult& result);
 
   RowFields& fields_;
   const Options& options_;
   const AlignmentLookup& alignments_;
+  Messages& messages_;
   Ext scale_;  // grid over ground: the scale factor, 1 where none is given
   // For each alignment, the part the last inverse point was found on: rows in order along
   // it start their search there.
   std::vector<std::size_t> hints_;
+  std::size_t profile_hint_ = 0;  // likewise, the profile's piece of the row before
+  std::int64_t beyond_profile_ = 0;
 };
 
 }  // namespace offset_survey::batch

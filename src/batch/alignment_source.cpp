@@ -13,11 +13,8 @@
 
 namespace offset_survey::batch {
 
-namespace {
-
-// The whole file, or none where it is larger than a LandXML file may be or cannot be read;
-// the size is checked as it is read, since a pipe tells none beforehand.
-std::optional<std::string> whole_file(io::FileInput& input, const std::string& path) {
+std::optional<std::string> whole_file(io::FileInput& input, const std::string& path,
+                                      std::string_view option) {
   std::string bytes;
   // A file's own size, where it has one within the limit, is room enough: no growing by
   // doubling, which would hold twice the file.
@@ -25,19 +22,21 @@ std::optional<std::string> whole_file(io::FileInput& input, const std::string& p
   if (size && !formats::landxml_size_refusal(*size)) bytes.reserve(static_cast<std::size_t>(*size));
   for (std::string_view piece = input.read(); !piece.empty(); piece = input.read()) {
     if (const auto refused = formats::landxml_size_refusal(bytes.size() + piece.size())) {
-      say("--alignment: '" + escaped(path) + "': " + refused->message);
+      say(std::string(option) + ": '" + escaped(path) + "': " + refused->message);
       return std::nullopt;
     }
     bytes.append(piece);
   }
   if (input.error() != 0) {
-    say("--alignment: cannot read '" + escaped(path) + "': " + std::strerror(input.error()));
+    say(std::string(option) + ": cannot read '" + escaped(path) +
+        "': " + std::strerror(input.error()));
     return std::nullopt;
   }
   return bytes;
 }
 
-// The reading's alignments with their warnings said, or none with its error said.
+namespace {}  // namespace
+
 std::optional<formats::AlignmentFile> said(formats::AlignmentReading reading,
                                            const std::string& path) {
   if (const auto* error = std::get_if<formats::AlignmentFileError>(&reading)) {
@@ -52,8 +51,6 @@ std::optional<formats::AlignmentFile> said(formats::AlignmentReading reading,
   return std::move(file);
 }
 
-}  // namespace
-
 std::string alignment_place(const std::string& path, std::int64_t line) {
   std::string place = escaped(path) + ":";
   if (line > 0) place += std::to_string(line) + ":";
@@ -62,7 +59,7 @@ std::string alignment_place(const std::string& path, std::int64_t line) {
 
 std::optional<formats::AlignmentFile> load_alignment_file(io::FileInput& input,
                                                           const std::string& path, char delimiter) {
-  auto bytes = whole_file(input, path);
+  auto bytes = whole_file(input, path, "--alignment");
   if (!bytes) return std::nullopt;
   return said(formats::read_alignment_file(std::move(*bytes), delimiter), path);
 }

@@ -26,6 +26,16 @@ std::optional<formats::AlignmentFile> load_gis_alignments(const formats::GisLine
 // "road.xml:12: " and the like: a place in the alignment file for a message.
 std::string alignment_place(const std::string& path, std::int64_t line);
 
+// The whole file, or none where it is larger than a LandXML file may be or cannot be read,
+// said as `option`'s; the size is checked as it is read, since a pipe tells none beforehand.
+std::optional<std::string> whole_file(io::FileInput& input, const std::string& path,
+                                      std::string_view option);
+
+// The reading's alignments with their warnings said, each at its place in `path`, or none
+// with its error said.
+std::optional<formats::AlignmentFile> said(formats::AlignmentReading reading,
+                                           const std::string& path);
+
 }  // namespace offset_survey::batch
 
 #endif  // OFFSET_SURVEY_BATCH_ALIGNMENT_SOURCE_H

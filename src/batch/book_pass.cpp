@@ -21,6 +21,16 @@ bool names_a_column(const CsvRow& header, std::string_view name) {
   return false;
 }
 
+// 'a', 'b' and 'c'
+std::string listed(const std::vector<std::string>& names) {
+  std::string all;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) all += i + 1 == names.size() ? " and " : ", ";
+    all += "'" + names[i] + "'";
+  }
+  return all;
+}
+
 }  // namespace
 
 bool BookPass::row(const CsvRow& row) {
@@ -52,6 +62,7 @@ bool BookPass::fail_book(std::int64_t line, std::string_view text) {
 PassEnd BookPass::end() {
   if (!layout_ && !fatal_) fail_book(1, message(Reason::empty_book));
   if (fatal_) return PassEnd::fatal;
+  computer_->end();
   return failed_ ? PassEnd::rows_failed : PassEnd::complete;
 }
 
@@ -60,12 +71,21 @@ bool BookPass::header(const CsvRow& row) {
   // Whether the rows name their alignments is known only from the header, and with it
   // whether one can be chosen for them and whether their chainages may need a region.
   const bool rows_name_one = alignments_ != nullptr && names_a_column(row, "alignment");
-  const bool with_region = alignments_ != nullptr && alignments_->has_equations(rows_name_one);
-  auto layout = read_header_layout(row, options_, with_region);
+  LayoutExtras extras;
+  if (alignments_ != nullptr) {
+    extras.region = alignments_->has_equations(rows_name_one);
+    extras.heights = alignments_->has_profiles(rows_name_one);
+  }
+  auto layout = read_header_layout(row, options_, extras);
   if (const auto* problem = std::get_if<std::string>(&layout)) {
     return fail_book(row.line(), *problem);
   }
   layout_ = std::move(std::get<HeaderLayout>(layout));
+  if (!layout_->replaced.empty()) {
+    messages_.at_line(row.line(), "warning: computed values replace the book's own column" +
+                                      std::string(layout_->replaced.size() > 1 ? "s " : " ") +
+                                      listed(layout_->replaced));
+  }
   if (alignments_ != nullptr) {
     if (const auto refusal = alignments_->refusal(layout_->alignment != kAbsent)) {
       return fail_book(row.line(), *refusal);
@@ -73,7 +93,7 @@ bool BookPass::header(const CsvRow& row) {
   }
   fields_.emplace(*layout_, options_, messages_);
   if (alignments_ != nullptr) {
-    computer_ = std::make_unique<AlignmentRows>(*fields_, options_, *alignments_);
+    computer_ = std::make_unique<AlignmentRows>(*fields_, options_, *alignments_, messages_);
   } else {
     computer_ = std::make_unique<BaseLineRows>(*fields_, options_, messages_);
   }

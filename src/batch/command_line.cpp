@@ -147,6 +147,25 @@ void add_line_options(CLI::App& app, Options& options, OptionTexts& texts) {
       ->option_text("NAME");
 }
 
+// The design profile along the alignment, which gives the rows their heights.
+void add_height_options(CLI::App& app, Options& options, OptionTexts& texts) {
+  app.add_option("--profile", options.profile,
+                 "The alignment's design profile from FILE instead\n"
+                 "of the alignment file's own: LandXML, or a CSV\n"
+                 "of vertices (chainage, height; length for a\n"
+                 "parabola, radius for a circle)")
+      ->option_text("FILE");
+  app.add_option("--profile-name", texts.profile_name,
+                 "The profile (ProfAlign) of that name, where the\n"
+                 "alignment has several")
+      ->option_text("NAME");
+  app.add_option("--crossfall", texts.crossfall,
+                 "The crossfall in percent, outward, of rows\n"
+                 "without one of their own (column crossfall);\n"
+                 "default 0")
+      ->option_text("PERCENT");
+}
+
 // How the book's fields are read and the computed ones written.
 void add_computation_options(CLI::App& app, Options& options, OptionTexts& texts) {
   app.add_option("--delimiter", texts.delimiter,
@@ -229,6 +248,9 @@ GivenOptions given_options(const CLI::App& app) {
   given_options.format = given(app, "--format");
   given_options.perpendiculars = given(app, "--perpendiculars");
   given_options.scale_factor = given(app, "--scale-factor");
+  given_options.profile = given(app, "--profile");
+  given_options.profile_name = given(app, "--profile-name");
+  given_options.crossfall = given(app, "--crossfall");
   return given_options;
 }
 
@@ -252,6 +274,7 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options, Ru
   OptionTexts texts;
   add_book_options(app, options);
   add_line_options(app, options, texts);
+  add_height_options(app, options, texts);
   add_computation_options(app, options, texts);
   add_picture_options(app, options);
   add_file_options(app, options);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <limits>
 #include <string>
 
 #include "batch/field_readers.h"
@@ -67,11 +68,14 @@ ResultText column_text(Computed what, const RowResult& result, const TextRules& 
     case Computed::offset: return rules.number(written_offset(result.station, rules));
     case Computed::side: return text_of(result.station.side == Side::left ? "left" : "right");
     case Computed::region: return integer_text(result.region);
+    case Computed::height: return result.height ? rules.number(*result.height) : ResultText{};
+    case Computed::dz: return result.dz ? rules.number(*result.dz) : ResultText{};
   }
   return {};
 }
 
 double column_value(Computed what, std::string_view text) {
+  if (text.empty()) return std::numeric_limits<double>::quiet_NaN();
   double value = 0;
   switch (computed_column(what).kind) {
     case formats::GisFieldKind::real:

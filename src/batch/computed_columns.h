@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "batch/alignment_lookup.h"
@@ -24,15 +25,19 @@
 
 namespace offset_survey::batch {
 
-enum class Computed { x, y, chainage, offset, side, region };
+enum class Computed { x, y, chainage, offset, side, region, height, dz };
 
 // A row's computed values: x and y, and the chainage, offset and side; on a base line the
-// base line it used, along an alignment the alignment and the distance to the point's foot.
+// base line it used, along an alignment the alignment and the distance to the point's foot,
+// and where it has a design profile the design height at the point and the measured height
+// less it (none where the point's station is beyond the profile, or no height was measured).
 struct RowResult {
   double x = 0;
   double y = 0;
   InversePoint station;
   int region = 1;
+  std::optional<double> height;
+  std::optional<double> dz;
   BaseLine base;     // on a base line, with the measured length the row used
   Route route;       // along an alignment
   Ext distance = 0;  // along it, to the point's foot
@@ -45,13 +50,15 @@ struct ComputedColumn {
 };
 
 // In the order of Computed.
-inline constexpr std::array<ComputedColumn, 6> kComputedColumns = {{
+inline constexpr std::array<ComputedColumn, 8> kComputedColumns = {{
     {Computed::x, "x", formats::GisFieldKind::real},
     {Computed::y, "y", formats::GisFieldKind::real},
     {Computed::chainage, "chainage", formats::GisFieldKind::real},
     {Computed::offset, "offset", formats::GisFieldKind::real},
     {Computed::side, "side", formats::GisFieldKind::text},
     {Computed::region, "region", formats::GisFieldKind::integer},
+    {Computed::height, "height", formats::GisFieldKind::real},
+    {Computed::dz, "dz", formats::GisFieldKind::real},
 }};
 
 constexpr const ComputedColumn& computed_column(Computed what) {
@@ -81,7 +88,8 @@ struct TextRules {
 ResultText column_text(Computed what, const RowResult& result, const TextRules& rules);
 
 // The column's value in a real or integer field: the number its `text` reads back to as the
-// book's own numbers are read, so that the field holds what the CSV shows; 0 for text.
+// book's own numbers are read, so that the field holds what the CSV shows; 0 for text, and
+// NaN (no value: a null field) for an empty text.
 double column_value(Computed what, std::string_view text);
 
 }  // namespace offset_survey::batch

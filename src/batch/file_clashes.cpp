@@ -38,6 +38,11 @@ std::vector<Input> inputs_of(const Options& options, int book_fd) {
   } else if (!options.alignment.empty()) {
     inputs.push_back({io::read_identity(options.alignment), "it is the alignment file"});
   }
+  if (options.profile == "-") {
+    inputs.push_back({io::open_identity(STDIN_FILENO), "it is the profile file"});
+  } else if (!options.profile.empty()) {
+    inputs.push_back({io::read_identity(options.profile), "it is the profile file"});
+  }
   return inputs;
 }
 

@@ -41,9 +41,13 @@ Problem find_known_columns(HeaderLayout& layout, const Options& options, std::si
                                {"yb", &layout.base_columns[3]},
                                {"length", &layout.length}});
   } else {
-    known.insert(
-        known.end(),
-        {{"station", &station}, {"region", &layout.region}, {"alignment", &layout.alignment}});
+    known.insert(known.end(), {{"station", &station},
+                               {"region", &layout.region},
+                               {"alignment", &layout.alignment},
+                               {"crossfall", &layout.crossfall},
+                               {"z", &layout.z},
+                               {"height", &layout.height},
+                               {"dz", &layout.dz}});
   }
   for (std::size_t i = 0; i < layout.names.size(); ++i) {
     if (Problem problem = place_column(io::ascii_lowered(layout.names[i]), i, known)) {
@@ -110,12 +114,15 @@ Problem check_needed_columns(const HeaderLayout& layout, const Options& options)
   return std::nullopt;
 }
 
-void lay_out_output(HeaderLayout& layout, const Options& options, bool with_region) {
+// The book's columns, then the computed ones, each in the place of the book's column of its
+// name where there is one (a design column replaced is named in `replaced`).
+void lay_out_output(HeaderLayout& layout, const Options& options, LayoutExtras extras) {
   for (std::size_t i = 0; i < layout.field_count; ++i)
     layout.output.push_back({false, i, Computed::x});
   const auto add_computed = [&](std::size_t input_index, Computed what) {
     if (input_index != kAbsent) {
       layout.output[input_index] = {true, 0, what};
+      layout.replaced.push_back(layout.shown[input_index]);
     } else {
       layout.output.push_back({true, 0, what});
     }
@@ -124,10 +131,14 @@ void lay_out_output(HeaderLayout& layout, const Options& options, bool with_regi
     add_computed(layout.chainage, Computed::chainage);
     add_computed(layout.offset, Computed::offset);
     if (!options.signed_offset) add_computed(layout.side, Computed::side);
-    if (with_region) add_computed(layout.region, Computed::region);
+    if (extras.region) add_computed(layout.region, Computed::region);
   } else {
     add_computed(layout.x, Computed::x);
     add_computed(layout.y, Computed::y);
+  }
+  if (extras.heights) {
+    add_computed(layout.height, Computed::height);
+    if (options.inverse && layout.z != kAbsent) add_computed(layout.dz, Computed::dz);
   }
 }
 
@@ -159,7 +170,7 @@ Problem select_columns(HeaderLayout& layout, const std::vector<std::string>& wan
 }  // namespace
 
 Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Options& options,
-                                        bool with_region) {
+                                        LayoutExtras extras) {
   HeaderLayout layout;
   layout.field_count = header.size();
   for (std::size_t i = 0; i < header.size(); ++i) {
@@ -171,7 +182,7 @@ Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Opt
   if (!problem) problem = take_station(layout, station);
   if (!problem) problem = check_needed_columns(layout, options);
   if (problem) return *problem;
-  lay_out_output(layout, options, with_region);
+  lay_out_output(layout, options, extras);
   if (!options.columns.empty()) problem = select_columns(layout, options.columns);
   if (problem) return *problem;
   return layout;

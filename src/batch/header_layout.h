@@ -41,17 +41,32 @@ struct HeaderLayout {
   // and the row's own alignment, by name.
   std::size_t region = kAbsent;
   std::size_t alignment = kAbsent;
+  // With heights: the row's crossfall and its measured height, and the book's own columns
+  // that the computed height and its difference take the place of.
+  std::size_t crossfall = kAbsent;
+  std::size_t z = kAbsent;
+  std::size_t height = kAbsent;
+  std::size_t dz = kAbsent;
   std::vector<OutputColumn> output;
+  // The book's columns that computed ones took the place of, as messages show them.
+  std::vector<std::string> replaced;
 
   bool has_base_columns() const { return base_columns[0] != kAbsent; }
+};
+
+// What the alignment adds to the output: inverse, the region where station equations make a
+// chainage ambiguous; where it has a design profile, the height and, with a column z, dz.
+struct LayoutExtras {
+  bool region = false;
+  bool heights = false;
 };
 
 // The layout `header` gives for a run with `options`, or the message that says why the book
 // cannot be read as asked: a column named twice, a missing column, an unknown --columns name.
 // Along an alignment (options.alignment) the base-line columns are the book's own, passed
-// through; `station` names the chainage; and inverse, `with_region` adds the region.
+// through; `station` names the chainage; and `extras` adds its columns.
 Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Options& options,
-                                        bool with_region = false);
+                                        LayoutExtras extras = {});
 
 // An output column's name in the output's header: the book's spelling of its own columns.
 std::string output_name(const HeaderLayout& layout, const OutputColumn& column);

@@ -22,6 +22,7 @@
 #include "batch/file_clashes.h"
 #include "batch/messages.h"
 #include "batch/options.h"
+#include "batch/profiles.h"
 #include "batch/result_output.h"
 #include "batch/row_writer.h"
 #include "batch/table_rows.h"
@@ -56,28 +57,13 @@ void say_where_the_book_comes_from(const Options& options) {
       " --help' shows how to give a file and the options.");
 }
 
-// The unit a plan's scale bar names, short.
-std::string_view unit_symbol(formats::LinearUnit unit) {
-  switch (unit) {
-    case formats::LinearUnit::millimeter: return "mm";
-    case formats::LinearUnit::centimeter: return "cm";
-    case formats::LinearUnit::meter: return "m";
-    case formats::LinearUnit::kilometer: return "km";
-    case formats::LinearUnit::foot: return "ft";
-    case formats::LinearUnit::us_survey_foot: return "US ft";
-    case formats::LinearUnit::inch: return "in";
-    case formats::LinearUnit::mile: return "mi";
-  }
-  return "m";
-}
-
 // The computed points into the sketch, and once, when it is full, a word that it is. An
 // alignment is drawn when the first point along it comes.
 class SketchDrawing final : public PointObserver {
  public:
   SketchDrawing(std::string title, Messages& messages, const AlignmentLookup* alignments)
       : sketch_(std::move(title)), messages_(messages) {
-    if (alignments != nullptr) sketch_.set_unit(unit_symbol(alignments->unit()));
+    if (alignments != nullptr) sketch_.set_unit(formats::unit_symbol(alignments->unit()));
   }
   void point(const ComputedPoint& point) override {
     const bool full = sketch_.dropped() > 0;
@@ -166,6 +152,7 @@ std::optional<int> load_alignments(const Options& options, const RunPlan& plan,
                     ? load_gis_alignments({options.alignment, options.alignment_layer, options.crs})
                     : load_alignment_file(*file, options.alignment, options.delimiter);
   if (!loaded) return kCannotRun;
+  if (const auto status = choose_profiles(options, *loaded)) return status;
   alignments.emplace(std::move(*loaded), options.alignment_name, options.scale_factor.value_or(1));
   return std::nullopt;
 }

@@ -68,6 +68,13 @@ std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& optio
     if (texts.given.alignment_layer) {
       return cannot_run("--alignment-layer: give the alignment file with --alignment");
     }
+    // Heights come from a profile along an alignment; a base line has none.
+    for (const auto& [given, name] : {std::pair{texts.given.profile, "--profile"},
+                                      std::pair{texts.given.profile_name, "--profile-name"},
+                                      std::pair{texts.given.crossfall, "--crossfall"}}) {
+      if (given)
+        return cannot_run(std::string(name) + ": give the alignment file with --alignment");
+    }
     return std::nullopt;
   }
   if (!texts.base.empty()) {
@@ -78,9 +85,19 @@ std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& optio
         "--alignment: standard input carries the field book; give the alignment a file name");
   }
   if (named) options.alignment_name = texts.alignment_name;
+  if (texts.given.profile_name) options.profile_name = texts.profile_name;
+  if (texts.given.profile && options.profile == "-" &&
+      (options.input == "-" || options.alignment == "-")) {
+    return cannot_run(
+        "--profile: standard input carries the field book or the alignment; give the profile a "
+        "file name");
+  }
   if (texts.given.alignment_layer && options.alignment == "-") {
     return cannot_run(
         "--alignment-layer: a GIS file is not read from standard input; give its name");
+  }
+  if (texts.given.crossfall) {
+    return take(read_crossfall(texts.crossfall), "--crossfall", options.crossfall);
   }
   return std::nullopt;
 }

@@ -22,6 +22,9 @@ struct GivenOptions {
   bool format = false;
   bool perpendiculars = false;
   bool scale_factor = false;
+  bool profile = false;
+  bool profile_name = false;
+  bool crossfall = false;
 };
 
 struct OptionTexts {
@@ -32,6 +35,8 @@ struct OptionTexts {
   std::string scale_factor;
   std::string station_format = "plain";
   std::string alignment_name;
+  std::string profile_name;
+  std::string crossfall;
   GivenOptions given;
 };
 

@@ -116,6 +116,18 @@ Parsed<double> read_scale_factor(std::string_view text) {
   return factor;
 }
 
+Parsed<double> read_crossfall(std::string_view text) {
+  const auto value = read_option_number(text);
+  if (const auto* problem = std::get_if<std::string>(&value)) {
+    return *problem + ": '" + escaped(text) + "'";
+  }
+  const double percent = std::get<double>(value);
+  if (!std::isfinite(percent)) {
+    return "give a finite number of percent, for example -2.5: '" + escaped(text) + "'";
+  }
+  return percent;
+}
+
 Parsed<StationFormat> read_station_format(std::string_view text) {
   if (io::equals_ignoring_case(text, "plain")) return StationFormat::plain;
   if (io::equals_ignoring_case(text, "plus")) return StationFormat::plus;

@@ -47,6 +47,13 @@ struct Options {
   std::optional<std::string> alignment_name;
   // --alignment-layer: the GIS file's layer of lines; empty: its only one of lines.
   std::string alignment_layer;
+  // The design profile, for heights: --profile's file (LandXML or a CSV of vertices; empty:
+  // the alignment file's own profiles), and --profile-name, which chooses among several.
+  std::string profile;
+  std::optional<std::string> profile_name;
+  // The crossfall of a row that gives none in a column `crossfall`, in percent: the change
+  // in height per 100 of offset going outward, negative falling away.
+  std::optional<double> crossfall;
   char delimiter = ',';
   std::vector<std::string> columns;  // the output's columns; empty: all
   int decimals = 2;
@@ -76,6 +83,8 @@ Parsed<BaseOption> read_base(std::string_view text);
 Parsed<Tolerance> read_tolerance(std::string_view text);
 // A number greater than 0 and finite, e.g. "0.9996".
 Parsed<double> read_scale_factor(std::string_view text);
+// A finite number, e.g. "-2.5".
+Parsed<double> read_crossfall(std::string_view text);
 // "plain", "plus" or "plus100", in any case.
 Parsed<StationFormat> read_station_format(std::string_view text);
 // ",", ";", "tab" (or a tab character).

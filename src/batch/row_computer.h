@@ -12,6 +12,8 @@ class RowComputer {
   virtual ~RowComputer() = default;
   // The row's result, or false where a fault in it has been said.
   virtual bool compute(const formats::CsvRow& row, RowResult& result) = 0;
+  // Says what is to be said of the rows as a whole, once they are done.
+  virtual void end() {}
 };
 
 }  // namespace offset_survey::batch

@@ -5,6 +5,7 @@
 
 #include "batch/field_readers.h"
 #include "batch/station_text.h"
+#include "io/ascii.h"
 
 namespace offset_survey::batch {
 
@@ -30,6 +31,15 @@ bool RowFields::fit(const CsvRow& row) {
 
 bool RowFields::read_field(const CsvRow& row, std::size_t index, double& value) {
   if (const auto reason = read_number(row[index], value)) return report_field(row, index, *reason);
+  return true;
+}
+
+bool RowFields::read_optional_field(const CsvRow& row, std::size_t index,
+                                    std::optional<double>& value) {
+  if (index == kAbsent || io::trim_blanks(row[index]).empty()) return true;
+  double read = 0;
+  if (!read_field(row, index, read)) return false;
+  value = read;
   return true;
 }
 

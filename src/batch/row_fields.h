@@ -8,6 +8,7 @@
 #define OFFSET_SURVEY_BATCH_ROW_FIELDS_H
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "batch/header_layout.h"
@@ -29,6 +30,9 @@ class RowFields {
   // As many fields as the header has, none of them cut short.
   bool fit(const formats::CsvRow& row);
   bool read_field(const formats::CsvRow& row, std::size_t index, double& value);
+  // A column a row may leave empty, or a book may lack (`index` kAbsent): nothing then.
+  bool read_optional_field(const formats::CsvRow& row, std::size_t index,
+                           std::optional<double>& value);
   // The chainage column, in --station-format.
   bool read_chainage(const formats::CsvRow& row, double& value);
   // The side of a point whose offset is read: from the side column, or under

@@ -38,9 +38,15 @@ std::optional<RepeatedName> repeated_name(const AlignmentFile& file) {
   return std::nullopt;
 }
 
+AlignmentFileKind alignment_file_kind(std::string_view bytes) {
+  if (is_dxf(bytes)) return AlignmentFileKind::dxf;
+  return looks_like_xml(bytes) ? AlignmentFileKind::landxml : AlignmentFileKind::csv;
+}
+
 AlignmentReading read_alignment_file(std::string bytes, char delimiter) {
-  if (is_dxf(bytes)) return read_dxf_alignments(bytes);
-  if (!looks_like_xml(bytes)) return read_polyline_csv(bytes, delimiter);
+  const AlignmentFileKind kind = alignment_file_kind(bytes);
+  if (kind == AlignmentFileKind::dxf) return read_dxf_alignments(bytes);
+  if (kind == AlignmentFileKind::csv) return read_polyline_csv(bytes, delimiter);
   // The bytes go with the reading: the file is not held while its alignments are built.
   LandXmlReading reading = read_landxml(std::move(bytes));
   if (reading.error)

@@ -96,6 +96,10 @@ struct RepeatedName {
 };
 std::optional<RepeatedName> repeated_name(const AlignmentFile& file);
 
+// Which of the three the bytes are: see read_alignment_file.
+enum class AlignmentFileKind { landxml, dxf, csv };
+AlignmentFileKind alignment_file_kind(std::string_view bytes);
+
 // One of the three, told by its first line that is not blank, after a byte-order mark: the
 // group code 0 followed by the line SECTION is DXF; else a first byte '<' (blanks and line
 // ends aside) is LandXML, and anything else a CSV polyline.

@@ -85,6 +85,22 @@ std::variant<DesignProfile, AlignmentFileError> build_design_profile(
   return DesignProfile{given.name, given.line, std::move(std::get<VerticalProfile>(made))};
 }
 
+ProfileReading read_profile_file(std::string bytes, char delimiter) {
+  switch (alignment_file_kind(bytes)) {
+    case AlignmentFileKind::dxf:
+      return AlignmentFileError{0, "a DXF drawing holds no design profile"};
+    case AlignmentFileKind::csv: {
+      auto csv = read_profile_csv(bytes, delimiter);
+      if (auto* fault = std::get_if<AlignmentFileError>(&csv)) return std::move(*fault);
+      return std::move(std::get<GivenProfile>(csv));
+    }
+    case AlignmentFileKind::landxml: break;
+  }
+  AlignmentReading reading = read_alignment_file(std::move(bytes), delimiter);
+  if (auto* fault = std::get_if<AlignmentFileError>(&reading)) return std::move(*fault);
+  return std::move(std::get<AlignmentFile>(reading));
+}
+
 GivenProfile given_profile(const LandXmlProfile& profile) {
   GivenProfile given{"ProfAlign", profile.name, profile.line, {}};
   given.vertices.reserve(profile.vertices.size());

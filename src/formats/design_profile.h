@@ -41,6 +41,20 @@ std::variant<DesignProfile, AlignmentFileError> build_design_profile(
 // A LandXML ProfAlign's vertices as a profile takes them.
 GivenProfile given_profile(const LandXmlProfile& profile);
 
+// A CSV of vertices: a header naming columns chainage (or station) and height, and perhaps
+// length (a parabola's, centred on its vertex) and radius (a circle's); then a vertex a row,
+// in the order of their stations. Fields are CSV with `delimiter`, numbers read as the field
+// book reads them.
+//   "chainage,height,length\n0,100,\n200,104,100\n400,100,\n" -> three vertices, a
+//   parabola of 100 at the second
+std::variant<GivenProfile, AlignmentFileError> read_profile_csv(std::string_view bytes,
+                                                                char delimiter);
+
+// A --profile file: a LandXML file's alignments with their profiles, or a CSV of vertices,
+// which takes the unit of the alignment it is given to.
+using ProfileReading = std::variant<AlignmentFile, GivenProfile, AlignmentFileError>;
+ProfileReading read_profile_file(std::string bytes, char delimiter);
+
 }  // namespace offset_survey::formats
 
 #endif  // OFFSET_SURVEY_FORMATS_DESIGN_PROFILE_H

@@ -305,4 +305,12 @@ bool CsvReader::finish(RowSink& sink) {
   return !stopped_;
 }
 
+std::string_view problem_text(CsvProblem problem) {
+  switch (problem) {
+    case CsvProblem::malformed_quoting: return "malformed quoting";
+    case CsvProblem::ends_in_quoted_field: return "the input ends inside a quoted field";
+  }
+  return "malformed quoting";
+}
+
 }  // namespace offset_survey::formats

@@ -96,6 +96,9 @@ enum class CsvProblem {
   ends_in_quoted_field,  // the input ends before a quoted field's closing quote
 };
 
+// What is wrong, as a message says it of a file. -> "malformed quoting"
+std::string_view problem_text(CsvProblem problem);
+
 class RowSink {
  public:
   // A complete row; false stops the reading.

@@ -29,4 +29,14 @@ std::optional<FieldNumberProblem> read_field_number(std::string_view text, doubl
   return std::nullopt;
 }
 
+std::string_view problem_text(FieldNumberProblem problem) {
+  switch (problem) {
+    case FieldNumberProblem::empty: return "empty";
+    case FieldNumberProblem::too_long: return "longer than 64 bytes";
+    case FieldNumberProblem::not_a_number: return "not a number";
+    case FieldNumberProblem::beyond_double_range: return "beyond the double range";
+  }
+  return "not a number";
+}
+
 }  // namespace offset_survey::formats

@@ -29,6 +29,9 @@ enum class FieldNumberProblem {
 //   " 12.5 " -> 12.5   "-" -> not_a_number   "1e309" -> beyond_double_range   "1e5120" -> +inf
 std::optional<FieldNumberProblem> read_field_number(std::string_view text, double& value);
 
+// What is wrong, as a message says it of a file's field. too_long -> "longer than 64 bytes"
+std::string_view problem_text(FieldNumberProblem problem);
+
 }  // namespace offset_survey::formats
 
 #endif  // OFFSET_SURVEY_FORMATS_CSV_FIELD_NUMBER_H

@@ -18,24 +18,6 @@ namespace {
 
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
-std::string_view problem_text(FieldNumberProblem problem) {
-  switch (problem) {
-    case FieldNumberProblem::empty: return "empty";
-    case FieldNumberProblem::too_long: return "longer than 64 bytes";
-    case FieldNumberProblem::not_a_number: return "not a number";
-    case FieldNumberProblem::beyond_double_range: return "beyond the double range";
-  }
-  return "not a number";
-}
-
-std::string_view problem_text(CsvProblem problem) {
-  switch (problem) {
-    case CsvProblem::malformed_quoting: return "malformed quoting";
-    case CsvProblem::ends_in_quoted_field: return "the input ends inside a quoted field";
-  }
-  return "malformed quoting";
-}
-
 // The rows of the file as they arrive: the header, then one vertex a row. The first fault
 // stops the reading.
 class PolylineSink : public RowSink {

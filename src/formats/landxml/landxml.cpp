@@ -230,6 +230,20 @@ double metres_per(LinearUnit unit) {
   return 1;
 }
 
+std::string_view unit_symbol(LinearUnit unit) {
+  switch (unit) {
+    case LinearUnit::millimeter: return "mm";
+    case LinearUnit::centimeter: return "cm";
+    case LinearUnit::meter: return "m";
+    case LinearUnit::kilometer: return "km";
+    case LinearUnit::foot: return "ft";
+    case LinearUnit::us_survey_foot: return "US ft";
+    case LinearUnit::inch: return "in";
+    case LinearUnit::mile: return "mi";
+  }
+  return "m";
+}
+
 std::optional<LandXmlError> landxml_size_refusal(std::uint64_t size) {
   if (size <= kMaxLandXmlBytes) return std::nullopt;
   return LandXmlError{LandXmlProblem::too_large, 0,

@@ -40,6 +40,8 @@ enum class LinearUnit {
 
 // How many metres one `unit` is. meter -> 1, foot -> 0.3048
 double metres_per(LinearUnit unit);
+// The unit's short name, as a plan's scale bar or a message names it. us_survey_foot -> "US ft"
+std::string_view unit_symbol(LinearUnit unit);
 
 // A point as the file gives it: "northing easting [height]", the program's x and y; a
 // height is read but not kept. `line` is where the point's own element stands (a point
