@@ -22,9 +22,13 @@ std::string reach(const ProfileFault& fault, const Tolerance& tolerance) {
 
 std::string fault_text(const GivenProfile& given, const ProfileFault& fault,
                        const Tolerance& tolerance) {
+  // Of the profile as a whole, which may have no vertex at all.
+  if (fault.problem == ProfileProblem::too_few_vertices) {
+    return "a profile needs two vertices or more";
+  }
   const GivenVertex& vertex = given.vertices[fault.vertex];
   switch (fault.problem) {
-    case ProfileProblem::too_few_vertices: return "a profile needs two vertices or more";
+    case ProfileProblem::too_few_vertices: break;
     case ProfileProblem::not_finite:
       return at_station(vertex) + ": a value that is no finite number";
     case ProfileProblem::not_increasing:
@@ -75,8 +79,8 @@ std::variant<DesignProfile, AlignmentFileError> build_design_profile(
   for (const GivenVertex& vertex : given.vertices) vertices.push_back(vertex.vertex);
   auto made = VerticalProfile::make(vertices, tolerance.limit());
   if (const auto* fault = std::get_if<ProfileFault>(&made)) {
-    const std::int64_t line =
-        given.vertices.empty() ? given.line : given.vertices[fault->vertex].line;
+    const bool whole = fault->problem == ProfileProblem::too_few_vertices;
+    const std::int64_t line = whole ? given.line : given.vertices[fault->vertex].line;
     const std::string named = given.name.empty() ? "" : " \"" + given.name + "\"";
     return landxml::error_at(
         line, std::string(given.subject) + named + ": " + fault_text(given, *fault, tolerance));
