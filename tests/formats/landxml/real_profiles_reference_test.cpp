@@ -65,7 +65,8 @@ std::vector<FileCase> read_cases(const char* path) {
     if (files.empty()) continue;
     FileCase& file = files.back();
     if (w[0] == "alignment") file.profile_counts.push_back(std::stoul(w[2]));
-    if (w[0] == "profile") file.profiles.push_back({std::stoul(w[1]), std::stoul(w[2]), {}, {}, {}});
+    if (w[0] == "profile")
+      file.profiles.push_back({std::stoul(w[1]), std::stoul(w[2]), {}, {}, {}});
     if (file.profiles.empty()) continue;
     ProfileCase& profile = file.profiles.back();
     if (w[0] == "name") profile.name = rest(line);
@@ -100,8 +101,7 @@ void compare(const ProfileCase& expected, const DesignProfile& profile, Worst& w
     // At the joint and just before it: the piece after and the piece before. Exporters end a
     // curve at the first or the last vertex, where the 30-digit joint may lie a rounding
     // outside the profile; there it is the profile's end, with one piece.
-    const Ext station =
-        std::clamp(joint.station, heights.first_station(), heights.last_station());
+    const Ext station = std::clamp(joint.station, heights.first_station(), heights.last_station());
     const Ext before = std::max(std::nextafter(station, -HUGE_VALL), heights.first_station());
     const auto at = heights.height_at(station);
     const auto below = heights.height_at(before);
