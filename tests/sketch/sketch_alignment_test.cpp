@@ -40,7 +40,7 @@ AlignmentPart clothoid(const ElementStart& start, double length, double k0, doub
 
 formats::AlignmentDefinition definition(std::vector<AlignmentPart> parts, double start = 0,
                                         std::vector<StationEquation> equations = {}) {
-  return {"", 1, Alignment(std::move(parts)), start, std::move(equations), {}};
+  return {"", 1, Alignment(std::move(parts)), start, std::move(equations), {}, {}};
 }
 
 // The page of the sketch at `scale` with (x_max, y_min) at its top left corner:
