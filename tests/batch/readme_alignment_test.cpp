@@ -1,5 +1,5 @@
-// The README's part "Along an alignment", run as a reader runs it: the files it shows are
-// written into a folder of their own beside a copy of examples/, each command of its sh
+// The README's parts "Along an alignment" and "Heights", run as a reader runs them: the files it
+// shows are written into a folder of their own beside a copy of examples/, each command of its sh
 // displays is run there as written, and what the README says a command writes is what it
 // writes. The road it shows is the one in examples/, so the two cannot drift apart.
 #include <gtest/gtest.h>
@@ -102,7 +102,8 @@ class ReadmeAlongAnAlignment : public ::testing::Test {
     if (::mkdtemp(name.data()) == nullptr) FAIL() << "mkdtemp failed";
     dir_ = name;
     fs::copy(source_ / "examples", dir_ / "examples", fs::copy_options::recursive);
-    displays_ = displays_under(read_file(source_ / "README.md"), "### Along an alignment");
+    readme_ = read_file(source_ / "README.md");
+    displays_ = displays_under(readme_, "### Along an alignment");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -118,21 +119,21 @@ class ReadmeAlongAnAlignment : public ::testing::Test {
     return run_program(options);
   }
 
+  // Each file the displays show written, each command run, and what follows "writes"
+  // compared with its standard output.
+  void expect_commands_write_what_is_shown(const std::vector<Display>& displays) const;
+
   const fs::path source_ = OFFSET_SURVEY_SOURCE_DIR;
   fs::path dir_;
+  std::string readme_;
   std::vector<Display> displays_;
 };
 
-TEST_F(ReadmeAlongAnAlignment, ShowsTheRoadOfTheExamplesFolder) {
-  ASSERT_FALSE(displays_.empty()) << "no part \"### Along an alignment\" in README.md";
-  EXPECT_EQ(displays_.front().language, "xml");
-  EXPECT_EQ(displays_.front().text, read_file(source_ / "examples/road.xml"));
-}
-
-TEST_F(ReadmeAlongAnAlignment, EveryCommandWritesWhatTheReadmeShows) {
+void ReadmeAlongAnAlignment::expect_commands_write_what_is_shown(
+    const std::vector<Display>& displays) const {
   int commands = 0;
-  for (std::size_t i = 0; i < displays_.size(); ++i) {
-    const Display& display = displays_[i];
+  for (std::size_t i = 0; i < displays.size(); ++i) {
+    const Display& display = displays[i];
     if (const std::string name = shown_file_name(display); !name.empty()) {
       std::ofstream(dir_ / name, std::ios::binary) << display.text;
       continue;
@@ -147,12 +148,40 @@ TEST_F(ReadmeAlongAnAlignment, EveryCommandWritesWhatTheReadmeShows) {
     EXPECT_EQ(got.status, 0);
     ++commands;
     // "writes", then what: the very bytes of standard output.
-    if (i + 1 < displays_.size() && displays_[i + 1].said_before == "writes") {
-      EXPECT_EQ(got.out, displays_[i + 1].text);
+    if (i + 1 < displays.size() && displays[i + 1].said_before == "writes") {
+      EXPECT_EQ(got.out, displays[i + 1].text);
       ++i;
     }
   }
   EXPECT_GT(commands, 0) << "no command found";
+}
+
+TEST_F(ReadmeAlongAnAlignment, ShowsTheRoadOfTheExamplesFolder) {
+  ASSERT_FALSE(displays_.empty()) << "no part \"### Along an alignment\" in README.md";
+  EXPECT_EQ(displays_.front().language, "xml");
+  EXPECT_EQ(displays_.front().text, read_file(source_ / "examples/road.xml"));
+}
+
+TEST_F(ReadmeAlongAnAlignment, EveryCommandWritesWhatTheReadmeShows) {
+  expect_commands_write_what_is_shown(displays_);
+}
+
+// The profile it shows is the one of examples/road-profile.xml, which is the road of
+// examples/road.xml with that profile and nothing else, so every other example keeps its
+// output.
+TEST_F(ReadmeAlongAnAlignment, HeightsShowTheRoadWithTheProfileOfTheExamplesFolder) {
+  const std::vector<Display> heights = displays_under(readme_, "### Heights");
+  ASSERT_FALSE(heights.empty()) << "no part \"### Heights\" in README.md";
+  EXPECT_EQ(heights.front().language, "xml");
+  std::string with_profile = read_file(source_ / "examples/road-profile.xml");
+  const std::size_t at = with_profile.find(heights.front().text);
+  ASSERT_NE(at, std::string::npos);
+  with_profile.erase(at, heights.front().text.size());
+  EXPECT_EQ(with_profile, read_file(source_ / "examples/road.xml"));
+}
+
+TEST_F(ReadmeAlongAnAlignment, EveryHeightsCommandWritesWhatTheReadmeShows) {
+  expect_commands_write_what_is_shown(displays_under(readme_, "### Heights"));
 }
 
 }  // namespace
