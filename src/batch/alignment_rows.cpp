@@ -159,8 +159,10 @@ bool AlignmentRows::inverse(const CsvRow& row, RowResult& result) {
 
 // The design height at the row's point: the profile's at its foot, plus the crossfall times
 // the offset, outward; inverse, the measured z less it. The profile counts the alignment's
-// continuous stations, the start's plus the distance along on the ground, which a station
-// equation does not change. A station a rounding beyond the profile's end is at the end.
+// continuous stations, the start's plus the distance along its geometry, which a station
+// equation does not change; the design is drawn on the grid, so a scale factor that makes
+// the book's chainages ground distances does not change them either. A station a rounding
+// beyond the profile's end is at the end.
 bool AlignmentRows::heights(const CsvRow& row, RowResult& result) {
   const HeaderLayout& layout = fields_.layout();
   std::optional<double> crossfall;
@@ -169,7 +171,7 @@ bool AlignmentRows::heights(const CsvRow& row, RowResult& result) {
       (options_.inverse && !fields_.read_optional_field(row, layout.z, z)))
     return false;
   const VerticalProfile& profile = *result.route.profile;
-  Ext station = result.route.definition->start_station + result.distance / scale_;
+  Ext station = result.route.definition->start_station + result.distance;
   const Ext slack = 1e-9L * (profile.last_station() - profile.first_station());
   if (station < profile.first_station() && station >= profile.first_station() - slack)
     station = profile.first_station();

@@ -255,6 +255,12 @@ TEST(Heights, StationEquationsLeaveTheProfilesContinuousStations) {
                  "x,y\n175,0\n",
                  "chainage,region,height\n1075.00,2,103.38\n",
                  "",
+                 0},
+                {"the profile lies along the design's geometry: 1150 on the ground is 175 along",
+                 {"--alignment", xml, "--scale-factor", "0.5", "--columns", "x,height", "-"},
+                 "chainage,offset,side\n1150,0,left\n",
+                 "x,height\n175.00,103.38\n",
+                 "",
                  0}});
 }
 
