@@ -4,7 +4,7 @@
 // else), and every line within the file. A file it takes is then built into alignments:
 // a fault is a message at a line of the file, as is each warning; a built alignment has a
 // positive length, its equations in order strictly inside it, and answers a position and a
-// nearest point.
+// nearest point; its design profiles run forward and have a finite height along them.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +85,23 @@ void check_alignment(const Checker& check, const formats::LandXmlAlignment& alig
   }
 }
 
+// A built profile runs forward between finite stations and has a finite height and grade at
+// its ends and between them.
+void check_profile(const Checker& check, const formats::DesignProfile& profile) {
+  check.line(profile.line);
+  const VerticalProfile& heights = profile.profile;
+  const Ext first = heights.first_station();
+  const Ext last = heights.last_station();
+  if (!(first < last) || !std::isfinite(first) || !std::isfinite(last))
+    fail("a profile whose stations do not run forward", check.file);
+  for (const Ext station : {first, first + (last - first) / 3, last}) {
+    const auto height = heights.height_at(station);
+    const auto grade = heights.grade_at(station);
+    if (!height || !grade || !std::isfinite(*height) || !std::isfinite(*grade))
+      fail("a profile without a finite height within its stations", check.file);
+  }
+}
+
 void check_definition(const Checker& check, const formats::AlignmentDefinition& definition) {
   const Alignment& alignment = definition.alignment;
   const Ext length = alignment.length();
@@ -100,6 +117,7 @@ void check_definition(const Checker& check, const formats::AlignmentDefinition& 
     previous = equation.distance;
   }
   for (const formats::EquationMark& mark : definition.marks) check.line(mark.line);
+  for (const formats::DesignProfile& profile : definition.profiles) check_profile(check, profile);
   const std::optional<PlanPoint> middle = alignment.position(length / 2, 0);
   if (middle)
     (void)alignment.nearest(static_cast<double>(middle->x) + 1, static_cast<double>(middle->y));
