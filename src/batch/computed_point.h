@@ -4,6 +4,7 @@
 #define OFFSET_SURVEY_BATCH_COMPUTED_POINT_H
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "batch/alignment_lookup.h"
@@ -20,6 +21,9 @@ struct ComputedPoint {
   BaseLine base;          // with the measured length the row used
   double x = 0;           // northing
   double y = 0;           // easting
+  // Its height in a GIS file's layer of 3D points: the design height forward, the measured
+  // one inverse, each the value its text reads back to; none where the row has none.
+  std::optional<double> z = std::nullopt;
   // Along an alignment: its place in the alignment file, and the point's foot on it.
   const Route* route = nullptr;
   double foot_x = 0;

@@ -23,7 +23,7 @@ void foot_on(const BaseLine& base, double x, double y, double& fx, double& fy) {
 bool GisOutput::row(std::span<const formats::GisValue> values, const ComputedPoint& point) {
   const std::string* base = base_of(point);
   if (base == nullptr) return false;
-  if (!writer_.point(point.x, point.y, values, *base, point.id)) return false;
+  if (!writer_.point(point.x, point.y, point.z, values, *base, point.id)) return false;
   if (!perpendiculars_) return true;
   double fx = point.foot_x;
   double fy = point.foot_y;

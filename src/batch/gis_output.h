@@ -20,8 +20,8 @@ class GisOutput final : public ResultTable {
   GisOutput(formats::GisWriter& writer, bool perpendiculars, double tolerance)
       : writer_(writer), perpendiculars_(perpendiculars), tolerance_(tolerance) {}
 
-  bool columns(std::span<const formats::GisField> columns) override {
-    return writer_.begin_points(columns);
+  bool columns(std::span<const formats::GisField> columns, bool heights) override {
+    return writer_.begin_points(columns, heights);
   }
   bool row(std::span<const formats::GisValue> values, const ComputedPoint& point) override;
 

@@ -182,6 +182,7 @@ Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Opt
   if (!problem) problem = take_station(layout, station);
   if (!problem) problem = check_needed_columns(layout, options);
   if (problem) return *problem;
+  layout.heights = extras.heights;
   lay_out_output(layout, options, extras);
   if (!options.columns.empty()) problem = select_columns(layout, options.columns);
   if (problem) return *problem;

@@ -47,6 +47,7 @@ struct HeaderLayout {
   std::size_t z = kAbsent;
   std::size_t height = kAbsent;
   std::size_t dz = kAbsent;
+  bool heights = false;  // the rows have heights: the alignment has a design profile
   std::vector<OutputColumn> output;
   // The book's columns that computed ones took the place of, as messages show them.
   std::vector<std::string> replaced;

@@ -45,7 +45,23 @@ bool TableRowWriter::header(const HeaderLayout& layout) {
     fields.push_back({names[i], kind_of(layout, output[i], rules_.station_format)});
     numeric_input_[i] = !output[i].computed && fields.back().kind == GisFieldKind::real;
   }
-  return table_.columns(fields);
+  // Forward each point has its design height; inverse, its measured one, where the book has
+  // a column of them.
+  heights_ = layout.heights && (!inverse_ || layout.z != kAbsent);
+  return table_.columns(fields, heights_);
+}
+
+// The row's height as its text reads back: forward the design height as the height column
+// writes it, inverse the book's own z; none where the row has none.
+std::optional<double> TableRowWriter::height_of(const CsvRow& row, const RowResult& result) const {
+  if (!heights_) return std::nullopt;
+  double value = 0;
+  if (inverse_) {
+    if (read_number(row[layout_->z], value)) return std::nullopt;
+    return value;
+  }
+  if (!result.height) return std::nullopt;
+  return column_value(Computed::height, column_text(Computed::height, result, rules_).view());
 }
 
 bool TableRowWriter::row(const CsvRow& row, const RowResult& result) {
@@ -66,7 +82,9 @@ bool TableRowWriter::row(const CsvRow& row, const RowResult& result) {
     value.text = texts_[i];
     value.number = column_value(column.what, value.text);
   }
-  return table_.row(values_, computed_point(row, *layout_, result));
+  ComputedPoint point = computed_point(row, *layout_, result);
+  point.z = height_of(row, result);
+  return table_.row(values_, point);
 }
 
 }  // namespace offset_survey::batch

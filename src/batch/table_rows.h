@@ -5,6 +5,7 @@
 #ifndef OFFSET_SURVEY_BATCH_TABLE_ROWS_H
 #define OFFSET_SURVEY_BATCH_TABLE_ROWS_H
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ namespace offset_survey::batch {
 // why, for the program to say.
 class ResultTable {
  public:
-  virtual bool columns(std::span<const formats::GisField> columns) = 0;
+  // `heights`: the points have heights (some may have none).
+  virtual bool columns(std::span<const formats::GisField> columns, bool heights) = 0;
   virtual bool row(std::span<const formats::GisValue> values, const ComputedPoint& point) = 0;
 
  protected:
@@ -30,7 +32,7 @@ class ResultTable {
 class TableRowWriter final : public RowWriter {
  public:
   TableRowWriter(ResultTable& table, const Options& options)
-      : table_(table), rules_(TextRules::of(options)) {}
+      : table_(table), rules_(TextRules::of(options)), inverse_(options.inverse) {}
 
   bool header(const HeaderLayout& layout) override;
   bool row(const formats::CsvRow& row, const RowResult& result) override;
@@ -38,11 +40,15 @@ class TableRowWriter final : public RowWriter {
  private:
   ResultTable& table_;
   TextRules rules_;
+  bool inverse_;
   const HeaderLayout* layout_ = nullptr;
   // A row's fields, kept from row to row.
   std::vector<std::string> texts_;
   std::vector<formats::GisValue> values_;
   std::vector<bool> numeric_input_;  // which of the book's own columns are real fields
+  bool heights_ = false;             // the points have heights
+
+  std::optional<double> height_of(const formats::CsvRow& row, const RowResult& result) const;
 };
 
 }  // namespace offset_survey::batch

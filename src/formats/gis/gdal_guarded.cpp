@@ -47,12 +47,12 @@ class GuardedWriter final : public GisWriter {
  public:
   explicit GuardedWriter(std::unique_ptr<GisWriter> writer) : writer_(std::move(writer)) {}
 
-  bool begin_points(std::span<const GisField> fields) override {
-    return failure_.run([&] { return writer_->begin_points(fields); }, false);
+  bool begin_points(std::span<const GisField> fields, bool heights) override {
+    return failure_.run([&] { return writer_->begin_points(fields, heights); }, false);
   }
-  bool point(double x, double y, std::span<const GisValue> values, std::string_view base,
-             std::string_view id) override {
-    return failure_.run([&] { return writer_->point(x, y, values, base, id); }, false);
+  bool point(double x, double y, std::optional<double> z, std::span<const GisValue> values,
+             std::string_view base, std::string_view id) override {
+    return failure_.run([&] { return writer_->point(x, y, z, values, base, id); }, false);
   }
   bool base(std::string_view name, std::string_view label, std::int64_t first_line,
             const GisStations& stations, std::span<const GisStep> path) override {

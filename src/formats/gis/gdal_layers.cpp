@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "formats/gis/gdal_checked_files.h"
@@ -42,9 +43,9 @@ class GdalWriter final : public GisWriter {
   GdalWriter& operator=(const GdalWriter&) = delete;
 
   bool opened(std::string& error);
-  bool begin_points(std::span<const GisField> fields) override;
-  bool point(double x, double y, std::span<const GisValue> values, std::string_view base,
-             std::string_view id) override;
+  bool begin_points(std::span<const GisField> fields, bool heights) override;
+  bool point(double x, double y, std::optional<double> z, std::span<const GisValue> values,
+             std::string_view base, std::string_view id) override;
   bool base(std::string_view name, std::string_view label, std::int64_t first_line,
             const GisStations& stations, std::span<const GisStep> path) override;
   bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
@@ -63,6 +64,11 @@ class GdalWriter final : public GisWriter {
   OGRLayer* create_layer(const char* name, OGRwkbGeometryType type);
   bool create_fields(OGRLayer& layer, std::span<const GisField> fields, std::vector<int>& at);
   bool add(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGeometry> geometry);
+  bool reproject(OGRGeometry& geometry);
+  bool insert(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGeometry> geometry);
+  bool keeps_points_without_height() const;
+  bool no_height(std::string_view id);
+  bool heights_optional();
   bool one_layer() const;
   bool create_line_layers();
   bool create_bases();
@@ -94,6 +100,7 @@ class GdalWriter final : public GisWriter {
   std::vector<int> base_fields_;
   std::vector<int> perpendicular_fields_;
   bool dxf_ = false;
+  bool heights_ = false;  // the points are 3D
   // KML writes its layers one after the other: the lines are held until the points are in.
   bool one_layer_at_a_time_ = false;
   // A line held back: a base, or a perpendicular (`name` its base's, with its point's id).
@@ -172,9 +179,10 @@ bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields
   return true;
 }
 
-bool GdalWriter::begin_points(std::span<const GisField> fields) {
+bool GdalWriter::begin_points(std::span<const GisField> fields, bool heights) {
   const ErrorCatch::Scope scope(errors_);
-  points_ = create_layer("points", dxf_ ? wkbUnknown : wkbPoint);
+  heights_ = heights;
+  points_ = create_layer("points", dxf_ ? wkbUnknown : heights ? wkbPoint25D : wkbPoint);
   if (points_ == nullptr) return fail("the points layer could not be made");
   if (!dxf_ && !names_fit(*points_, driver_.GetDescription(), fields, error_)) return false;
   if (!dxf_ && !create_fields(*points_, fields, point_fields_)) return false;
@@ -244,17 +252,47 @@ void GdalWriter::set_layer(OGRFeature& feature, std::string_view base) {
 }
 
 bool GdalWriter::add(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGeometry> geometry) {
-  if (to_lon_lat_ && geometry->transform(to_lon_lat_.get()) != OGRERR_NONE) {
+  return reproject(*geometry) && insert(layer, feature, std::move(geometry));
+}
+
+bool GdalWriter::reproject(OGRGeometry& geometry) {
+  if (to_lon_lat_ && geometry.transform(to_lon_lat_.get()) != OGRERR_NONE) {
     return fail("a point could not be reprojected into longitude and latitude");
   }
+  return true;
+}
+
+bool GdalWriter::insert(OGRLayer& layer, OGRFeature& feature,
+                        std::unique_ptr<OGRGeometry> geometry) {
   feature.SetGeometryDirectly(geometry.release());
   if (layer.CreateFeature(&feature) != OGRERR_NONE) return fail("a feature could not be written");
   return true;
 }
 
-bool GdalWriter::point(double x, double y, std::span<const GisValue> values, std::string_view base,
+// The formats that keep each point's own dimension, so that a point without a height stays 2D
+// beside 3D ones: GeoJSON and KML by their coordinates, a drawing by a POINT without its
+// elevation, a GeoPackage's geometries each with their own header (its layer says that Z is
+// optional). Elsewhere a 2D point in a 3D layer is written with a Z of 0 (a Shapefile) or
+// refused (a FlatGeobuf).
+bool GdalWriter::keeps_points_without_height() const {
+  const std::string_view driver = driver_.GetDescription();
+  return dxf_ || driver == "GPKG" || driver == "GeoJSON" || driver == "GeoJSONSeq" ||
+         driver == "KML";
+}
+
+bool GdalWriter::no_height(std::string_view id) {
+  error_ = (id.empty() ? std::string("a point") : "the point '" + std::string(id) + "'") +
+           " has no height, which " + driver_.GetDescription() +
+           " cannot tell from a height of 0 beside the points that have one: write a GeoPackage "
+           "(.gpkg), GeoJSON, KML or DXF, which keep a point without one";
+  return false;
+}
+
+bool GdalWriter::point(double x, double y, std::optional<double> z,
+                       std::span<const GisValue> values, std::string_view base,
                        std::string_view id) {
   const ErrorCatch::Scope scope(errors_);
+  if (heights_ && !z && !keeps_points_without_height()) return no_height(id);
   if (++rows_ % kRowsPerTransaction == 0 && !next_transaction()) return false;
   OGRFeature feature(points_->GetLayerDefn());
   if (dxf_) {
@@ -264,7 +302,15 @@ bool GdalWriter::point(double x, double y, std::span<const GisValue> values, std
       set_value(feature, point_fields_[i], values[i], scratch_);
     }
   }
-  if (!add(*points_, feature, std::make_unique<OGRPoint>(y, x))) return false;
+  // Only the plan position is reprojected: the height is the book's level, not an
+  // ellipsoidal height that a change of datum would move. A format in longitude and latitude
+  // has it in metres.
+  auto geometry = std::make_unique<OGRPoint>(y, x);
+  if (!reproject(*geometry)) return false;
+  if (heights_ && z) {
+    geometry->setZ(to_lon_lat_ ? *z * target_.book_crs.GetLinearUnits() : *z);
+  }
+  if (!insert(*points_, feature, std::move(geometry))) return false;
   return !dxf_ || id.empty() || add_label(x, y, base, id);
 }
 
@@ -353,13 +399,25 @@ bool GdalWriter::write_held() {
   return true;
 }
 
+// A GeoPackage's layer of 3D points says that its Z is optional (z = 2), not mandatory (1,
+// what GDAL writes), since a point without a height is 2D there.
+bool GdalWriter::heights_optional() {
+  if (!heights_ || driver_.GetDescription() != std::string_view("GPKG")) return true;
+  OGRLayer* result = dataset_->ExecuteSQL(
+      "UPDATE gpkg_geometry_columns SET z = 2 WHERE lower(table_name) = 'points'", nullptr,
+      nullptr);
+  if (result != nullptr) dataset_->ReleaseResultSet(result);
+  if (errors_.failed()) return fail("the points' heights could not be marked optional");
+  return true;
+}
+
 bool GdalWriter::close() {
   const ErrorCatch::Scope scope(errors_);
   if (in_transaction_ && dataset_->CommitTransaction() != OGRERR_NONE) {
     return fail("the rows could not be committed");
   }
   in_transaction_ = false;
-  if (!write_held()) return false;
+  if (!write_held() || !heights_optional()) return false;
   // Closing writes what GDAL still holds (a GeoPackage's spatial index, a Shapefile's
   // header): a failure there is a failure of the file.
   dataset_.reset();

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,13 +79,24 @@ class GisWriter {
  public:
   virtual ~GisWriter() = default;
 
-  // The points layer's fields, in order. False where they cannot be made, and where the
-  // perpendiculars were asked for but the format holds one layer.
-  virtual bool begin_points(std::span<const GisField> fields) = 0;
-  // A point with its fields (one per field of begin_points), the name of its base and its
-  // id (empty: none).
-  virtual bool point(double x, double y, std::span<const GisValue> values, std::string_view base,
-                     std::string_view id) = 0;
+  // The points layer's fields, in order, and whether its points have heights (a layer of
+  // 3D points). False where they cannot be made, and where the perpendiculars were asked for
+  // but the format holds one layer.
+  virtual bool begin_points(std::span<const GisField> fields, bool heights) = 0;
+  bool begin_points(std::span<const GisField> fields) { return begin_points(fields, false); }
+  // A point with its height (none: the point has none, never written as 0), its fields (one
+  // per field of begin_points), the name of its base and its id (empty: none). In a layer
+  // with heights, a point without one stays 2D where the format keeps each point's own
+  // dimension (GeoPackage, GeoJSON, GeoJSONSeq, KML, DXF); any other format cannot tell it
+  // from a height of 0, and the point is refused. The height is the book's, in its unit: a
+  // format in longitude and latitude has it in metres, not reprojected as an ellipsoidal
+  // height would be.
+  virtual bool point(double x, double y, std::optional<double> z, std::span<const GisValue> values,
+                     std::string_view base, std::string_view id) = 0;
+  bool point(double x, double y, std::span<const GisValue> values, std::string_view base,
+             std::string_view id) {
+    return point(x, y, std::nullopt, values, base, id);
+  }
   // A base line or an alignment, once: its name (empty: none), the line of the book's row
   // that first used it, its stations and its path. Ignored where the format holds one layer.
   virtual bool base(std::string_view name, std::string_view label, std::int64_t first_line,
@@ -173,8 +185,8 @@ class GisModule {
 }  // namespace offset_survey::formats
 
 // The module's one entry point, by its name in the module's symbols.
-#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_4
-inline constexpr const char* kGisEntryName = "offset_survey_gis_module_4";
+#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_5
+inline constexpr const char* kGisEntryName = "offset_survey_gis_module_5";
 extern "C" offset_survey::formats::GisModule* OFFSET_SURVEY_GIS_ENTRY();
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_GIS_WRITER_H
