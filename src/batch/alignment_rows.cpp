@@ -1,5 +1,6 @@
 #include "batch/alignment_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -78,6 +79,7 @@ bool AlignmentRows::compute(const CsvRow& row, RowResult& result) {
         *problem + ": " + quoted(row[layout.alignment], row.cut(layout.alignment)));
   }
   result.route = std::get<Route>(route);
+  if (options_.as_staked) return as_staked(row, result);
   return options_.inverse ? inverse(row, result) : forward(row, result);
 }
 
@@ -125,7 +127,7 @@ bool AlignmentRows::forward(const CsvRow& row, RowResult& result) {
   return result.route.profile == nullptr || heights(row, result);
 }
 
-bool AlignmentRows::inverse(const CsvRow& row, RowResult& result) {
+bool AlignmentRows::inverse(const CsvRow& row, RowResult& result, bool with_heights) {
   const HeaderLayout& layout = fields_.layout();
   if (!fields_.read_field(row, layout.x, result.x) || !fields_.read_field(row, layout.y, result.y))
     return false;
@@ -154,7 +156,46 @@ bool AlignmentRows::inverse(const CsvRow& row, RowResult& result) {
   if (!std::isfinite(result.station.chainage) || !std::isfinite(result.station.offset)) {
     return fields_.report(row, "chainage, offset", Reason::overflow);
   }
-  return result.route.profile == nullptr || heights(row, result);
+  return !with_heights || result.route.profile == nullptr || heights(row, result);
+}
+
+// The design point forward, then the staked point inverse on the same alignment, and the
+// one less the other: in plan, along (the distances along, on the ground, so that an
+// equation between them counts for nothing) and across, positive further out on the
+// design's side.
+bool AlignmentRows::as_staked(const CsvRow& row, RowResult& result) {
+  RowResult staked;
+  staked.route = result.route;
+  if (!forward(row, result) || !inverse(row, staked, false)) return false;
+  StakedDifferences& d = result.staked;
+  const Ext dx = static_cast<Ext>(staked.x) - static_cast<Ext>(result.x);
+  const Ext dy = static_cast<Ext>(staked.y) - static_cast<Ext>(result.y);
+  d.dx = static_cast<double>(dx);
+  d.dy = static_cast<double>(dy);
+  d.d_plan = static_cast<double>(std::hypot(dx, dy));
+  d.d_chainage = static_cast<double>((staked.distance - result.distance) / scale_);
+  const Ext across =
+      staked.station.side == result.station.side ? staked.station.offset : -staked.station.offset;
+  d.d_offset = static_cast<double>(across - static_cast<Ext>(result.station.offset));
+  judge(result);
+  return true;
+}
+
+// Whether the row is within --stake-tolerance, and the summary's count of it.
+void AlignmentRows::judge(RowResult& result) {
+  StakedDifferences& d = result.staked;
+  ++summary_.checked;
+  summary_.largest_plan = std::max(summary_.largest_plan, d.d_plan);
+  if (result.dz &&
+      (!summary_.largest_dz || std::fabs(*result.dz) > std::fabs(*summary_.largest_dz)))
+    summary_.largest_dz = result.dz;
+  if (!options_.stake_tolerance) return;
+  const StakeTolerance& tolerance = *options_.stake_tolerance;
+  const bool height_within =
+      !tolerance.height || !result.dz || std::fabs(*result.dz) <= *tolerance.height;
+  d.within = d.d_plan <= tolerance.plan && height_within;
+  if (!*d.within) ++summary_.outside;
+  if (tolerance.height && !result.dz) ++summary_.unchecked_heights;
 }
 
 // The design height at the row's point: the profile's at its foot, plus the crossfall times
@@ -168,7 +209,7 @@ bool AlignmentRows::heights(const CsvRow& row, RowResult& result) {
   std::optional<double> crossfall;
   std::optional<double> z;
   if (!fields_.read_optional_field(row, layout.crossfall, crossfall) ||
-      (options_.inverse && !fields_.read_optional_field(row, layout.z, z)))
+      ((options_.inverse || options_.as_staked) && !fields_.read_optional_field(row, layout.z, z)))
     return false;
   const VerticalProfile& profile = *result.route.profile;
   Ext station = result.route.definition->start_station + result.distance;
@@ -191,12 +232,35 @@ bool AlignmentRows::heights(const CsvRow& row, RowResult& result) {
   return true;
 }
 
-void AlignmentRows::end() {
-  if (beyond_profile_ == 0) return;
-  const bool one = beyond_profile_ == 1;
-  messages_.program(std::to_string(beyond_profile_) + (one ? " row lies" : " rows lie") +
-                    " beyond the design profile: " + (one ? "its" : "their") +
-                    " height is left empty");
+bool AlignmentRows::end() {
+  if (beyond_profile_ != 0) {
+    const bool one = beyond_profile_ == 1;
+    messages_.program(std::to_string(beyond_profile_) + (one ? " row lies" : " rows lie") +
+                      " beyond the design profile: " + (one ? "its" : "their") +
+                      " height is left empty");
+  }
+  if (options_.as_staked) say_summary();
+  return summary_.outside == 0;
+}
+
+// "12 rows checked, 2 outside the tolerance; the largest d_plan 0.034, dz -0.021"
+void AlignmentRows::say_summary() {
+  const TextRules rules = TextRules::of(options_);
+  const auto rows = [](std::int64_t count) {
+    return std::to_string(count) + (count == 1 ? " row" : " rows");
+  };
+  std::string text = rows(summary_.checked) + " checked";
+  if (options_.stake_tolerance) {
+    text += ", " + std::to_string(summary_.outside) + " outside the tolerance";
+    if (summary_.unchecked_heights != 0)
+      text += ", " + rows(summary_.unchecked_heights) + " without a z to check";
+  }
+  if (summary_.checked != 0) {
+    text += "; the largest d_plan " + std::string(rules.number(summary_.largest_plan).view());
+    if (summary_.largest_dz)
+      text += ", dz " + std::string(rules.number(*summary_.largest_dz).view());
+  }
+  messages_.program(text);
 }
 
 }  // namespace offset_survey::batch

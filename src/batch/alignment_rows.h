@@ -27,13 +27,16 @@ class AlignmentRows final : public RowComputer {
         scale_(options.scale_factor.value_or(1)) {}
 
   bool compute(const formats::CsvRow& row, RowResult& result) override;
-  // The rows beyond the design profile, counted.
-  void end() override;
+  // The rows beyond the design profile, counted; as staked, the summary of the check.
+  bool end() override;
 
  private:
   std::size_t& hint_for(const Route& route);
   bool forward(const formats::CsvRow& row, RowResult& result);
-  bool inverse(const formats::CsvRow& row, RowResult& result);
+  bool inverse(const formats::CsvRow& row, RowResult& result, bool with_heights = true);
+  bool as_staked(const formats::CsvRow& row, RowResult& result);
+  void judge(RowResult& result);
+  void say_summary();
   bool read_region(const formats::CsvRow& row, std::optional<int>& region);
   bool heights(const formats::CsvRow& row, RowResult& result);
 
@@ -47,6 +50,14 @@ class AlignmentRows final : public RowComputer {
   std::vector<std::size_t> hints_;
   std::size_t profile_hint_ = 0;  // likewise, the profile's piece of the row before
   std::int64_t beyond_profile_ = 0;
+  // As staked: the rows checked, those outside the tolerance, and the largest differences.
+  struct StakeSummary {
+    std::int64_t checked = 0;
+    std::int64_t outside = 0;
+    double largest_plan = 0;
+    std::optional<double> largest_dz;    // the largest in size, with its sign
+    std::int64_t unchecked_heights = 0;  // with a height tolerance, rows without a z
+  } summary_;
 };
 
 }  // namespace offset_survey::batch

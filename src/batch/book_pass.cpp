@@ -62,7 +62,7 @@ bool BookPass::fail_book(std::int64_t line, std::string_view text) {
 PassEnd BookPass::end() {
   if (!layout_ && !fatal_) fail_book(1, message(Reason::empty_book));
   if (fatal_) return PassEnd::fatal;
-  computer_->end();
+  if (!computer_->end()) failed_ = true;
   return failed_ ? PassEnd::rows_failed : PassEnd::complete;
 }
 

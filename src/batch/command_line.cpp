@@ -159,6 +159,13 @@ void add_height_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "The profile (ProfAlign) of that name, where the\n"
                  "alignment has several")
       ->option_text("NAME");
+  app.add_flag("--as-staked", options.as_staked,
+               "Check staked points (columns x, y, z) against\n"
+               "their design (chainage, offset, side)");
+  app.add_option("--stake-tolerance", texts.stake_tolerance,
+                 "With --as-staked, a column within: the plan\n"
+                 "distance at most H, the height's at most V")
+      ->option_text("H[,V]");
   app.add_option("--crossfall", texts.crossfall,
                  "The crossfall in percent, outward, of rows\n"
                  "without one of their own (column crossfall);\n"
@@ -251,6 +258,7 @@ GivenOptions given_options(const CLI::App& app) {
   given_options.profile = given(app, "--profile");
   given_options.profile_name = given(app, "--profile-name");
   given_options.crossfall = given(app, "--crossfall");
+  given_options.stake_tolerance = given(app, "--stake-tolerance");
   return given_options;
 }
 

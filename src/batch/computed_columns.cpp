@@ -70,6 +70,16 @@ ResultText column_text(Computed what, const RowResult& result, const TextRules& 
     case Computed::region: return integer_text(result.region);
     case Computed::height: return result.height ? rules.number(*result.height) : ResultText{};
     case Computed::dz: return result.dz ? rules.number(*result.dz) : ResultText{};
+    case Computed::design_x: return rules.number(result.x);
+    case Computed::design_y: return rules.number(result.y);
+    case Computed::dx: return rules.number(result.staked.dx);
+    case Computed::dy: return rules.number(result.staked.dy);
+    case Computed::d_plan: return rules.number(result.staked.d_plan);
+    case Computed::d_chainage: return rules.number(result.staked.d_chainage);
+    case Computed::d_offset: return rules.number(result.staked.d_offset);
+    case Computed::within:
+      if (!result.staked.within) return {};
+      return text_of(*result.staked.within ? "yes" : "no");
   }
   return {};
 }

@@ -25,7 +25,36 @@
 
 namespace offset_survey::batch {
 
-enum class Computed { x, y, chainage, offset, side, region, height, dz };
+enum class Computed {
+  x,
+  y,
+  chainage,
+  offset,
+  side,
+  region,
+  height,
+  dz,
+  design_x,
+  design_y,
+  dx,
+  dy,
+  d_plan,
+  d_chainage,
+  d_offset,
+  within,
+};
+
+// A staked point against its design: the measured point less the design point, in plan and
+// along and across the alignment (ground distances; the offset's positive further out on
+// the design's side), and whether it is within --stake-tolerance where one is given.
+struct StakedDifferences {
+  double dx = 0;
+  double dy = 0;
+  double d_plan = 0;
+  double d_chainage = 0;
+  double d_offset = 0;
+  std::optional<bool> within;
+};
 
 // A row's computed values: x and y, and the chainage, offset and side; on a base line the
 // base line it used, along an alignment the alignment and the distance to the point's foot,
@@ -38,6 +67,8 @@ struct RowResult {
   int region = 1;
   std::optional<double> height;
   std::optional<double> dz;
+  // As staked: x and y are the design point's, and these the staked point's differences.
+  StakedDifferences staked;
   BaseLine base;     // on a base line, with the measured length the row used
   Route route;       // along an alignment
   Ext distance = 0;  // along it, to the point's foot
@@ -50,7 +81,7 @@ struct ComputedColumn {
 };
 
 // In the order of Computed.
-inline constexpr std::array<ComputedColumn, 8> kComputedColumns = {{
+inline constexpr std::array<ComputedColumn, 16> kComputedColumns = {{
     {Computed::x, "x", formats::GisFieldKind::real},
     {Computed::y, "y", formats::GisFieldKind::real},
     {Computed::chainage, "chainage", formats::GisFieldKind::real},
@@ -59,6 +90,14 @@ inline constexpr std::array<ComputedColumn, 8> kComputedColumns = {{
     {Computed::region, "region", formats::GisFieldKind::integer},
     {Computed::height, "height", formats::GisFieldKind::real},
     {Computed::dz, "dz", formats::GisFieldKind::real},
+    {Computed::design_x, "design_x", formats::GisFieldKind::real},
+    {Computed::design_y, "design_y", formats::GisFieldKind::real},
+    {Computed::dx, "dx", formats::GisFieldKind::real},
+    {Computed::dy, "dy", formats::GisFieldKind::real},
+    {Computed::d_plan, "d_plan", formats::GisFieldKind::real},
+    {Computed::d_chainage, "d_chainage", formats::GisFieldKind::real},
+    {Computed::d_offset, "d_offset", formats::GisFieldKind::real},
+    {Computed::within, "within", formats::GisFieldKind::text},
 }};
 
 constexpr const ComputedColumn& computed_column(Computed what) {

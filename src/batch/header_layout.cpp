@@ -84,11 +84,13 @@ Problem check_needed_columns(const HeaderLayout& layout, const Options& options)
   const auto no_column = [&](const char* name) {
     return "no column '" + std::string(name) + "'" + has;
   };
-  if (options.inverse) {
+  if (options.inverse || options.as_staked) {
     if (missing(layout.x)) return no_column("x");
     if (missing(layout.y)) return no_column("y");
-  } else {
-    if (missing(layout.chainage) && !missing(layout.x) && !missing(layout.y)) {
+  }
+  if (!options.inverse) {
+    if (missing(layout.chainage) && !missing(layout.x) && !missing(layout.y) &&
+        !options.as_staked) {
       return no_column("chainage") +
              "; to compute chainage, offset and side from x and y, give --inverse";
     }
@@ -114,6 +116,29 @@ Problem check_needed_columns(const HeaderLayout& layout, const Options& options)
   return std::nullopt;
 }
 
+// The book's column named `name` in any case, or kAbsent.
+std::size_t column_named(const HeaderLayout& layout, std::string_view name) {
+  for (std::size_t i = 0; i < layout.names.size(); ++i) {
+    if (io::equals_ignoring_case(layout.names[i], name)) return i;
+  }
+  return kAbsent;
+}
+
+// As staked, the book's columns stay as given, the staked point's x, y and z among them;
+// the design point and the differences follow.
+template <class AddComputed>
+void lay_out_staked(const HeaderLayout& layout, const Options& options, bool heights,
+                    const AddComputed& add_computed) {
+  std::vector<Computed> columns = {Computed::design_x, Computed::design_y};
+  if (heights) columns.push_back(Computed::height);
+  columns.insert(columns.end(), {Computed::dx, Computed::dy, Computed::d_plan, Computed::d_chainage,
+                                 Computed::d_offset});
+  if (heights && layout.z != kAbsent) columns.push_back(Computed::dz);
+  if (options.stake_tolerance) columns.push_back(Computed::within);
+  for (const Computed what : columns)
+    add_computed(column_named(layout, computed_column(what).name), what);
+}
+
 // The book's columns, then the computed ones, each in the place of the book's column of its
 // name where there is one (a design column replaced is named in `replaced`).
 void lay_out_output(HeaderLayout& layout, const Options& options, LayoutExtras extras) {
@@ -127,6 +152,10 @@ void lay_out_output(HeaderLayout& layout, const Options& options, LayoutExtras e
       layout.output.push_back({true, 0, what});
     }
   };
+  if (options.as_staked) {
+    lay_out_staked(layout, options, extras.heights, add_computed);
+    return;
+  }
   if (options.inverse) {
     add_computed(layout.chainage, Computed::chainage);
     add_computed(layout.offset, Computed::offset);

@@ -60,6 +60,24 @@ std::optional<int> read_computation_texts(const OptionTexts& texts, Options& opt
   return read_distance_texts(texts, options);
 }
 
+// The as-staked check: along an alignment, which computes both ways itself.
+std::optional<int> read_staked_texts(const OptionTexts& texts, Options& options) {
+  if (!options.as_staked) {
+    if (texts.given.stake_tolerance) {
+      return cannot_run("--stake-tolerance: give the staked points to check with --as-staked");
+    }
+    return std::nullopt;
+  }
+  if (options.inverse) {
+    return cannot_run(
+        "--as-staked: not with --inverse; the check computes the design forward and the staked "
+        "point inverse itself");
+  }
+  if (!texts.given.stake_tolerance) return std::nullopt;
+  return take(read_stake_tolerance(texts.stake_tolerance), "--stake-tolerance",
+              options.stake_tolerance);
+}
+
 // The alignment file instead of base lines, and which of its alignments.
 std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& options) {
   const bool named = texts.given.alignment_name;
@@ -68,10 +86,12 @@ std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& optio
     if (texts.given.alignment_layer) {
       return cannot_run("--alignment-layer: give the alignment file with --alignment");
     }
-    // Heights come from a profile along an alignment; a base line has none.
+    // Heights come from a profile along an alignment, and the as-staked check needs the
+    // stations an alignment gives; a base line has neither.
     for (const auto& [given, name] : {std::pair{texts.given.profile, "--profile"},
                                       std::pair{texts.given.profile_name, "--profile-name"},
-                                      std::pair{texts.given.crossfall, "--crossfall"}}) {
+                                      std::pair{texts.given.crossfall, "--crossfall"},
+                                      std::pair{options.as_staked, "--as-staked"}}) {
       if (given)
         return cannot_run(std::string(name) + ": give the alignment file with --alignment");
     }
@@ -97,9 +117,10 @@ std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& optio
         "--alignment-layer: a GIS file is not read from standard input; give its name");
   }
   if (texts.given.crossfall) {
-    return take(read_crossfall(texts.crossfall), "--crossfall", options.crossfall);
+    if (auto status = take(read_crossfall(texts.crossfall), "--crossfall", options.crossfall))
+      return status;
   }
-  return std::nullopt;
+  return read_staked_texts(texts, options);
 }
 
 // Whether --crs has a GIS file to read or write.

@@ -25,6 +25,7 @@ struct GivenOptions {
   bool profile = false;
   bool profile_name = false;
   bool crossfall = false;
+  bool stake_tolerance = false;
 };
 
 struct OptionTexts {
@@ -37,6 +38,7 @@ struct OptionTexts {
   std::string alignment_name;
   std::string profile_name;
   std::string crossfall;
+  std::string stake_tolerance;
   GivenOptions given;
 };
 

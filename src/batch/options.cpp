@@ -128,6 +128,28 @@ Parsed<double> read_crossfall(std::string_view text) {
   return percent;
 }
 
+Parsed<StakeTolerance> read_stake_tolerance(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  const auto one = [&](std::string_view part, double& value) -> std::optional<std::string> {
+    const auto read = read_option_number(part);
+    if (const auto* problem = std::get_if<std::string>(&read)) return *problem;
+    value = std::get<double>(read);
+    if (!(value >= 0) || std::isinf(value)) return "give 0 or more, finite";
+    return std::nullopt;
+  };
+  StakeTolerance tolerance;
+  auto problem = one(text.substr(0, comma), tolerance.plan);
+  if (!problem && comma != std::string_view::npos) {
+    double height = 0;
+    problem = one(text.substr(comma + 1), height);
+    tolerance.height = height;
+  }
+  if (problem)
+    return *problem + ", as H or H,V (plan, height), for example 0.02,0.015: '" + escaped(text) +
+           "'";
+  return tolerance;
+}
+
 Parsed<StationFormat> read_station_format(std::string_view text) {
   if (io::equals_ignoring_case(text, "plain")) return StationFormat::plain;
   if (io::equals_ignoring_case(text, "plus")) return StationFormat::plus;

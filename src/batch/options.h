@@ -32,6 +32,13 @@ struct Tolerance {
   std::string text = "1:1000";
 };
 
+// --stake-tolerance H[,V]: how far a staked point may lie from its design, in plan and in
+// height.
+struct StakeTolerance {
+  double plan = 0;
+  std::optional<double> height;
+};
+
 struct Options {
   std::string input = "-";
   bool input_given = false;  // FILE was on the command line, "-" included
@@ -54,6 +61,11 @@ struct Options {
   // The crossfall of a row that gives none in a column `crossfall`, in percent: the change
   // in height per 100 of offset going outward, negative falling away.
   std::optional<double> crossfall;
+  // The as-staked check: the book holds the design (chainage, offset, side) and the point
+  // measured where it was staked (x, y, perhaps z); each row gets the design point and the
+  // differences.
+  bool as_staked = false;
+  std::optional<StakeTolerance> stake_tolerance;
   char delimiter = ',';
   std::vector<std::string> columns;  // the output's columns; empty: all
   int decimals = 2;
@@ -85,6 +97,8 @@ Parsed<Tolerance> read_tolerance(std::string_view text);
 Parsed<double> read_scale_factor(std::string_view text);
 // A finite number, e.g. "-2.5".
 Parsed<double> read_crossfall(std::string_view text);
+// "H" or "H,V", each 0 or more and finite, e.g. "0.02,0.015".
+Parsed<StakeTolerance> read_stake_tolerance(std::string_view text);
 // "plain", "plus" or "plus100", in any case.
 Parsed<StationFormat> read_station_format(std::string_view text);
 // ",", ";", "tab" (or a tab character).

@@ -68,8 +68,11 @@ std::optional<int> choose_among(const Options& options, formats::AlignmentFile& 
     any = true;
     if (auto refusal = choose_one(definition, options.profile_name)) return cannot_run(*refusal);
   }
-  const char* option = options.profile_name ? "--profile-name" : "--crossfall";
-  if (!any && (options.profile_name || options.crossfall)) {
+  const bool height_tolerance = options.stake_tolerance && options.stake_tolerance->height;
+  const char* option = options.profile_name ? "--profile-name"
+                       : options.crossfall  ? "--crossfall"
+                                            : "--stake-tolerance";
+  if (!any && (options.profile_name || options.crossfall || height_tolerance)) {
     return cannot_run(std::string(option) +
                       ": the alignment has no design profile to give heights; give one with "
                       "--profile");

@@ -12,8 +12,9 @@ class RowComputer {
   virtual ~RowComputer() = default;
   // The row's result, or false where a fault in it has been said.
   virtual bool compute(const formats::CsvRow& row, RowResult& result) = 0;
-  // Says what is to be said of the rows as a whole, once they are done.
-  virtual void end() {}
+  // Says what is to be said of the rows as a whole, once they are done; false where that
+  // fails the run as a row's fault does (a staked point outside its tolerance).
+  virtual bool end() { return true; }
 };
 
 }  // namespace offset_survey::batch
