@@ -7,7 +7,9 @@ With a fixed seed: makes road alignments of lines, clothoids and arcs (road_alig
 writes each as LandXML (road_landxml.py) and checks the written file; writes a forward book
 of chainages, offsets and sides, and an inverse book of points near the road, each row with
 its reference at 30 digits; runs PROGRAM on both with --alignment and --decimals 6, then the
-inverse book's results forward again. Every computed number must be within 2e-6 of its
+inverse book's results forward again, and the inverse book's points as staked points against
+designs a few centimetres off them (--as-staked: the design point and every difference).
+Every computed number must be within 2e-6 of its
 reference (for the round trip, of the inverse book's point), every side exact, every run
 clean (status 0, nothing on standard error). Prints the largest differences seen; exits 1
 naming the first rows that miss. The books, files and outputs stay in WORK_FOLDER.
@@ -169,6 +171,30 @@ def inverse_book(rng, road, screen):
     return rows
 
 
+def staked_book(rng, road, inverse_rows):
+    """The inverse book's points as staked points, each with a design a few centimetres off
+    it along and across the road; the references of the design point and of every
+    difference the check gives."""
+    book = []
+    for row, (chainage, offset, side) in inverse_rows:
+        if offset < 0.1:
+            continue
+        design_chainage = digits17(chainage - mp.mpf(rng.uniform(-0.05, 0.05)))
+        s = mp.mpf(design_chainage) - road.sta_start
+        if not 0 <= s <= road.length:
+            continue
+        design_offset = repr(float(offset) - rng.uniform(-0.05, 0.05))
+        across = mp.mpf(design_offset) * (1 if side == "left" else -1)
+        design_x, design_y = road.point(s, across)
+        dx, dy = mp.mpf(row["x"]) - design_x, mp.mpf(row["y"]) - design_y
+        staked = dict(row, chainage=design_chainage, offset=design_offset, side=side)
+        book.append((staked, dict(design_x=design_x, design_y=design_y, dx=dx, dy=dy,
+                                  d_plan=mp.hypot(dx, dy),
+                                  d_chainage=chainage - mp.mpf(design_chainage),
+                                  d_offset=offset - mp.mpf(design_offset))))
+    return book
+
+
 def write_book(path, fields, rows):
     with open(path, "w", encoding="ascii", newline="") as book:
         writer = csv.DictWriter(book, fieldnames=fields, lineterminator="\n")
@@ -176,10 +202,10 @@ def write_book(path, fields, rows):
         writer.writerows(rows)
 
 
-def run(program, alignment, book, output, inverse=False):
+def run(program, alignment, book, output, how=()):
     """One run of the program on a book, its output kept in `output`."""
-    arguments = [program, f"--alignment={alignment}", "--decimals=6", "--keep-going"]
-    result = subprocess.run(arguments + (["--inverse"] if inverse else []) + [book],
+    arguments = [program, f"--alignment={alignment}", "--decimals=6", "--keep-going", *how]
+    result = subprocess.run(arguments + [book],
                             capture_output=True, text=True, timeout=120, check=False)
     with open(output, "w", encoding="utf-8") as saved:
         saved.write(result.stdout)
@@ -221,11 +247,28 @@ def round_trip_book(inverse_rows, result):
     return book
 
 
-def run_book(program, stem, kind, book, inverse=False):
+def check_staked(tally, label, result, book):
+    """Each row's design point and differences against their references; the summary line is
+    all the run says."""
+    summary = f"offset-survey-batch: {len(book)} rows checked; the largest d_plan "
+    if result.stderr.startswith(summary) and result.stderr.count("\n") == 1:
+        result = result._replace(stderr="")
+    tally.run(label, result, "point,x,y,chainage,offset,side," + ",".join(STAKED))
+    for row, references in book:
+        where = f"{label} {row['point']} ({row['x']}, {row['y']})"
+        got = tally.output_row(where, result, row["point"], "the differences")
+        for what in STAKED:
+            tally.number(f"staked {what}", where, got.get(what), references[what])
+
+
+STAKED = ("design_x", "design_y", "dx", "dy", "d_plan", "d_chainage", "d_offset")
+
+
+def run_book(program, stem, kind, book, how=()):
     """Writes `book` to STEM-KIND.csv, runs it on STEM.xml and keeps the output in .out."""
-    fields = ["point", "x", "y"] if inverse else ["point", "chainage", "offset", "side"]
+    fields = list(book[0][0]) if book else ["point"]
     write_book(f"{stem}-{kind}.csv", fields, [row for row, _ in book])
-    return run(program, f"{stem}.xml", f"{stem}-{kind}.csv", f"{stem}-{kind}.out", inverse)
+    return run(program, f"{stem}.xml", f"{stem}-{kind}.csv", f"{stem}-{kind}.out", how)
 
 
 def check_road(program, folder, rng, road, tally):
@@ -239,8 +282,11 @@ def check_road(program, folder, rng, road, tally):
     forward, inverse = forward_book(rng, road, screen), inverse_book(rng, road, screen)
     result = run_book(program, stem, "forward", forward)
     check_forward(tally, f"{road.name} forward", result, forward)
-    result = run_book(program, stem, "inverse", inverse, inverse=True)
+    result = run_book(program, stem, "inverse", inverse, how=["--inverse"])
     check_inverse(tally, f"{road.name} inverse", result, inverse)
+    staked = staked_book(rng, road, inverse)
+    check_staked(tally, f"{road.name} as staked",
+                 run_book(program, stem, "staked", staked, how=["--as-staked"]), staked)
     trip = round_trip_book(inverse, result)
     result = run_book(program, stem, "round-trip", trip)
     check_forward(tally, f"{road.name} round trip", result, trip, what="round trip")
