@@ -46,15 +46,6 @@ std::string landxml(std::string_view geometry, std::string_view after = "",
          "</CoordGeom>\n" + std::string(after) + "</Alignment>\n</Alignments>\n</LandXML>\n";
 }
 
-// The only alignment of a file that builds, with no warnings.
-const AlignmentDefinition& only_alignment(const AlignmentReading& reading) {
-  const AlignmentFile& file = built(reading);
-  EXPECT_TRUE(file.warnings.empty()) << file.warnings.front().message;
-  EXPECT_EQ(file.alignments.size(), 1U);
-  return file.alignments.at(0);
-}
-const AlignmentDefinition& only_alignment(AlignmentReading&&) = delete;
-
 void expect_near(const PlanPoint& got, double x, double y, double tolerance) {
   EXPECT_NEAR(static_cast<double>(got.x), x, tolerance);
   EXPECT_NEAR(static_cast<double>(got.y), y, tolerance);

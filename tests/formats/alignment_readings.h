@@ -21,6 +21,16 @@ inline const formats::AlignmentFile& built(const formats::AlignmentReading& read
 // The reading must outlive the references into it.
 const formats::AlignmentFile& built(formats::AlignmentReading&&) = delete;
 
+// The only alignment of a file that builds, with no warnings.
+inline const formats::AlignmentDefinition& only_alignment(
+    const formats::AlignmentReading& reading) {
+  const formats::AlignmentFile& file = built(reading);
+  EXPECT_TRUE(file.warnings.empty()) << file.warnings.front().message;
+  EXPECT_EQ(file.alignments.size(), 1U);
+  return file.alignments.at(0);
+}
+const formats::AlignmentDefinition& only_alignment(formats::AlignmentReading&&) = delete;
+
 // The point at `distance` along the alignment, on it.
 inline PlanPoint at(const Alignment& alignment, Ext distance) {
   const auto point = alignment.position(distance, 0);

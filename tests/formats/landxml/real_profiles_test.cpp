@@ -84,15 +84,6 @@ std::string export_of(double start, double length, std::string_view between,
          "</Alignment>\n</Alignments>\n</LandXML>\n";
 }
 
-// The only alignment of a file that builds, with no warnings.
-const AlignmentDefinition& only_alignment(const AlignmentReading& reading) {
-  const AlignmentFile& file = built(reading);
-  EXPECT_TRUE(file.warnings.empty()) << file.warnings.front().message;
-  EXPECT_EQ(file.alignments.size(), 1U);
-  return file.alignments.at(0);
-}
-const AlignmentDefinition& only_alignment(AlignmentReading&&) = delete;
-
 // Grades of -1% and +1% about a vertex at 100: a circle of radius 2000 tangent to both runs
 // 20 along each (2000 tan(atan 0.01)), and passes over the vertex, a sag, 2000 (sec - 1) of
 // the half turn above it: the secant of atan 0.01 is sqrt(1.0001).
