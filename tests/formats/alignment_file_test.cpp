@@ -21,6 +21,7 @@ namespace {
 
 using testing::at;
 using testing::built;
+using testing::only_alignment;
 
 constexpr double kPi = std::numbers::pi;
 

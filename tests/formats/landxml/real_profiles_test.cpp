@@ -27,6 +27,7 @@ namespace offset_survey::formats::real_profiles_test {
 namespace {
 
 using testing::built;
+using testing::only_alignment;
 
 class RealProfilesTest : public ::testing::Test {
  protected:
