@@ -25,6 +25,7 @@ struct GivenOptions {
   bool profile = false;
   bool profile_name = false;
   bool crossfall = false;
+  bool extend_ends = false;
 };
 
 struct OptionTexts {
