@@ -99,8 +99,10 @@ bool AlignmentRows::read_region(const CsvRow& row, std::optional<int>& region) {
 }
 
 // " by 0.25 m": how far a row lies before the start or beyond the end, in the output's digits
-// and the file's unit; " by less than 0.01 m" where those digits would say 0.
+// and the file's unit; " by less than 0.01 m" where those digits would say 0. Nothing where
+// rounding has left no distance to tell.
 std::string AlignmentRows::by_how_much(Ext by) const {
+  if (!(by > 0)) return {};
   const std::string unit = " " + std::string(formats::unit_symbol(alignments_.unit()));
   if (options_.shortest) return " by " + shortest(by) + unit;
   const std::string text(format_fixed(static_cast<double>(by), options_.decimals).view());
