@@ -5,6 +5,7 @@
 #include <string>
 
 #include "batch/field_readers.h"
+#include "formats/landxml/landxml.h"
 #include "io/ascii.h"
 #include "numbers/number_text.h"
 #include "numbers/result_format.h"
@@ -35,6 +36,9 @@ std::string gap_around(const Stationing& stations, Ext station) {
   }
   return {};
 }
+
+// What a row before the start or beyond the end lacks: the option that computes it.
+constexpr std::string_view kExtendEnds = "; --extend-ends computes it along the tangent";
 
 std::string station_fault(const StationFault& fault, const Stationing& stations, Ext station,
                           std::optional<int> region) {
@@ -96,6 +100,42 @@ bool AlignmentRows::read_region(const CsvRow& row, std::optional<int>& region) {
   return true;
 }
 
+// " by 0.25 m": how far a row lies before the start or beyond the end, in the output's digits
+// and the file's unit; " by less than 0.01 m" where those digits would say 0. Nothing where
+// rounding has left no distance to tell.
+std::string AlignmentRows::by_how_much(Ext by) const {
+  if (!(by > 0)) return {};
+  const std::string unit = " " + std::string(formats::unit_symbol(alignments_.unit()));
+  if (options_.shortest) return " by " + shortest(by) + unit;
+  const std::string text(format_fixed(static_cast<double>(by), options_.decimals).view());
+  if (text.find_first_not_of("0.") != std::string::npos) return " by " + text + unit;
+  const double least = std::pow(10.0, -options_.decimals);
+  return " by less than " + std::string(format_fixed(least, options_.decimals).view()) + unit;
+}
+
+// A forward row's station that no region holds: along the tangent where it lies before the
+// start or beyond the end and --extend-ends asks for it, else the row's error.
+std::optional<Ext> AlignmentRows::beyond_ends(const CsvRow& row, const StationFault& fault,
+                                              const Stationing& stations, Ext station,
+                                              std::optional<int> region) {
+  const std::size_t index = fields_.layout().chainage;
+  std::string what = station_fault(fault, stations, station, region);
+  if (const auto distance = stations.distance_beyond(fault, station, region)) {
+    if (options_.extend_ends) return distance;
+    const bool before = *distance < 0;
+    const int last = stations.region_count();
+    if (fault.problem == StationProblem::not_in_region) {
+      what += before ? ", before the start of the alignment" : ", beyond the end of the alignment";
+    }
+    what += by_how_much(before ? stations.first_station(1) - station
+                               : station - stations.last_station(last));
+    what += kExtendEnds;
+  }
+  fields_.report(row, fields_.layout().shown[index],
+                 what + ": " + quoted(row[index], row.cut(index)));
+  return std::nullopt;
+}
+
 bool AlignmentRows::forward(const CsvRow& row, RowResult& result) {
   const HeaderLayout& layout = fields_.layout();
   InversePoint& station = result.station;
@@ -108,11 +148,11 @@ bool AlignmentRows::forward(const CsvRow& row, RowResult& result) {
   const Stationing& stations = *result.route.stationing;
   // Asked for first: an extended value held across a call is spilled to memory and back.
   std::size_t& hint = hint_for(result.route);
-  const auto distance = stations.distance_of(station.chainage, region);
+  auto distance = stations.distance_of(station.chainage, region);
   if (const auto* fault = std::get_if<StationFault>(&distance)) {
-    return fields_.report(row, layout.shown[layout.chainage],
-                          station_fault(*fault, stations, station.chainage, region) + ": " +
-                              quoted(row[layout.chainage], row.cut(layout.chainage)));
+    const auto beyond = beyond_ends(row, *fault, stations, station.chainage, region);
+    if (!beyond) return false;
+    distance = *beyond;
   }
   result.distance = std::get<Ext>(distance);
   // The sign of the offset says the side, of a zero too: -0 is right.
@@ -127,18 +167,36 @@ bool AlignmentRows::forward(const CsvRow& row, RowResult& result) {
   return result.route.profile == nullptr || heights(row, result);
 }
 
+// An inverse point before the start or beyond the end, without --extend-ends: how far, from
+// its foot on the tangent line there, where that has one.
+bool AlignmentRows::refuse_beyond(const CsvRow& row,
+                                  const std::variant<AlignmentFoot, FootProblem>& foot, bool start,
+                                  Ext length) {
+  std::string what =
+      start ? "before the start of the alignment" : "beyond the end of the alignment";
+  if (const auto* on = std::get_if<AlignmentFoot>(&foot)) {
+    what += by_how_much((start ? -on->distance : on->distance - length) / scale_);
+  }
+  return fields_.report(row, "chainage, offset", what + std::string(kExtendEnds));
+}
+
 bool AlignmentRows::inverse(const CsvRow& row, RowResult& result, bool with_heights) {
   const HeaderLayout& layout = fields_.layout();
   if (!fields_.read_field(row, layout.x, result.x) || !fields_.read_field(row, layout.y, result.y))
     return false;
-  const auto foot =
-      result.route.definition->alignment.nearest(result.x, result.y, &hint_for(result.route));
+  const Alignment& alignment = result.route.definition->alignment;
+  auto foot = alignment.nearest(result.x, result.y, &hint_for(result.route));
+  if (const auto* problem = std::get_if<FootProblem>(&foot)) {
+    const bool start = *problem == FootProblem::before_start;
+    if (start || *problem == FootProblem::beyond_end) {
+      foot = alignment.foot_beyond(result.x, result.y, start);
+      if (!options_.extend_ends) return refuse_beyond(row, foot, start, alignment.length());
+    }
+  }
   if (const auto* problem = std::get_if<FootProblem>(&foot)) {
     switch (*problem) {
       case FootProblem::before_start:
-        return fields_.report(row, "chainage, offset", "before the start of the alignment");
       case FootProblem::beyond_end:
-        return fields_.report(row, "chainage, offset", "beyond the end of the alignment");
       case FootProblem::not_finite:
         return fields_.report(row, "chainage, offset", Reason::overflow);
       case FootProblem::too_far:

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "batch/alignment_lookup.h"
@@ -33,6 +35,12 @@ class AlignmentRows final : public RowComputer {
  private:
   std::size_t& hint_for(const Route& route);
   bool forward(const formats::CsvRow& row, RowResult& result);
+  std::string by_how_much(Ext by) const;
+  std::optional<Ext> beyond_ends(const formats::CsvRow& row, const StationFault& fault,
+                                 const Stationing& stations, Ext station,
+                                 std::optional<int> region);
+  bool refuse_beyond(const formats::CsvRow& row,
+                     const std::variant<AlignmentFoot, FootProblem>& foot, bool start, Ext length);
   bool inverse(const formats::CsvRow& row, RowResult& result, bool with_heights = true);
   bool as_staked(const formats::CsvRow& row, RowResult& result);
   void judge(RowResult& result);

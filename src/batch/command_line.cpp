@@ -141,6 +141,10 @@ void add_line_options(CLI::App& app, Options& options, OptionTexts& texts) {
                  "The alignment of FILE for the rows that name\n"
                  "none (column alignment)")
       ->option_text("NAME");
+  app.add_flag("--extend-ends", options.extend_ends,
+               "Compute chainages before the start or past the\n"
+               "end of the alignment, and points before or\n"
+               "beyond them, along the tangent line there");
   app.add_option("--alignment-layer", options.alignment_layer,
                  "The layer of lines of --alignment's GIS file;\n"
                  "needed where it has more than one")
@@ -259,6 +263,7 @@ GivenOptions given_options(const CLI::App& app) {
   given_options.profile_name = given(app, "--profile-name");
   given_options.crossfall = given(app, "--crossfall");
   given_options.stake_tolerance = given(app, "--stake-tolerance");
+  given_options.extend_ends = given(app, "--extend-ends");
   return given_options;
 }
 

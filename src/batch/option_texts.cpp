@@ -86,12 +86,13 @@ std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& optio
     if (texts.given.alignment_layer) {
       return cannot_run("--alignment-layer: give the alignment file with --alignment");
     }
-    // Heights come from a profile along an alignment, and the as-staked check needs the
-    // stations an alignment gives; a base line has neither.
+    // Heights come from a profile along an alignment, the as-staked check needs the stations
+    // an alignment gives, and a base line's chainages run on past A and B without being asked.
     for (const auto& [given, name] : {std::pair{texts.given.profile, "--profile"},
                                       std::pair{texts.given.profile_name, "--profile-name"},
                                       std::pair{texts.given.crossfall, "--crossfall"},
-                                      std::pair{options.as_staked, "--as-staked"}}) {
+                                      std::pair{options.as_staked, "--as-staked"},
+                                      std::pair{texts.given.extend_ends, "--extend-ends"}}) {
       if (given)
         return cannot_run(std::string(name) + ": give the alignment file with --alignment");
     }

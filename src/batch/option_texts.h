@@ -26,6 +26,7 @@ struct GivenOptions {
   bool profile_name = false;
   bool crossfall = false;
   bool stake_tolerance = false;
+  bool extend_ends = false;
 };
 
 struct OptionTexts {

@@ -54,6 +54,9 @@ struct Options {
   std::optional<std::string> alignment_name;
   // --alignment-layer: the GIS file's layer of lines; empty: its only one of lines.
   std::string alignment_layer;
+  // --extend-ends: a chainage before the start or past the end, and a point before or beyond
+  // them, along the tangent line there; without it such a row is an error.
+  bool extend_ends = false;
   // The design profile, for heights: --profile's file (LandXML or a CSV of vertices; empty:
   // the alignment file's own profiles), and --profile-name, which chooses among several.
   std::string profile;

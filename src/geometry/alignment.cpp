@@ -259,4 +259,49 @@ std::variant<AlignmentFoot, FootProblem> Alignment::at_vertex(const Candidate& b
   return AlignmentFoot{best.along, offset, best.vertex, true};
 }
 
+std::optional<PlanPoint> Alignment::position_beyond(Ext distance, Ext offset) const {
+  const bool start = !(distance > 0);
+  const std::size_t index = start ? 0 : parts_.size() - 1;
+  const AlignmentPart& part = parts_[index];
+  const Ext s = distance - starts_[index];  // on the part's own count, beyond its ends
+  PlanPoint point;
+  if (part.line) {
+    point = line_position(*part.line, s, offset);
+  } else {
+    const Ext length = part.element.length();
+    const ElementPoint end = part.element.point_at(start ? 0 : length);
+    const Ext along = start ? s : s - length;
+    point = {end.x + along * end.tx + offset * end.ty, end.y + along * end.ty - offset * end.tx};
+  }
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
+  return point;
+}
+
+std::variant<AlignmentFoot, FootProblem> Alignment::foot_beyond(double x, double y,
+                                                                bool start) const {
+  const std::size_t index = start ? 0 : parts_.size() - 1;
+  const AlignmentPart& part = parts_[index];
+  Ext along = 0;  // on the part's own count
+  Ext offset = 0;
+  if (part.line) {
+    const InverseResult inverse = compute_inverse_point(part.line->base, x, y);
+    if (inverse.trap) return FootProblem::not_finite;
+    along = inverse.point.chainage;
+    offset =
+        inverse.point.side == Side::left ? Ext{inverse.point.offset} : -Ext{inverse.point.offset};
+  } else {
+    const Ext length = part.element.length();
+    const ElementPoint end = part.element.point_at(start ? 0 : length);
+    const Ext dx = x - end.x;
+    const Ext dy = y - end.y;
+    along = (start ? 0 : length) + dx * end.tx + dy * end.ty;
+    offset = dx * end.ty - dy * end.tx;  // along the left normal (ty, -tx)
+  }
+  // The point is off the end by more than the slack, which rounding cannot undo; kept on the
+  // line's own side of the end all the same.
+  const Ext distance = start ? std::min(along, Ext{0}) : std::max(starts_[index] + along, length());
+  if (!std::isfinite(distance) || !std::isfinite(offset)) return FootProblem::not_finite;
+  return AlignmentFoot{distance, offset, index, false};
+}
+
 }  // namespace offset_survey

@@ -88,11 +88,13 @@ class Alignment {
   }
 
   // The point at `distance` along and `offset` from it (positive left), or none where the
-  // arithmetic overflows. Domain: 0 <= distance <= length(). `hint` as for part_at().
+  // arithmetic overflows. A distance before 0 or past length() is on the tangent line there
+  // (position_beyond()). `hint` as for part_at().
   // In the header, as part_at() is, since it is a row's cost forward: x87 values passed to a
   // function go through memory in 80 bits, which costs more than the arithmetic on them.
   [[gnu::always_inline]] std::optional<PlanPoint> position(Ext distance, Ext offset,
                                                            std::size_t* hint = nullptr) const {
+    if (!(distance >= 0 && distance <= starts_.back())) return position_beyond(distance, offset);
     const std::size_t index = part_at(distance, hint);
     const AlignmentPart& part = parts_[index];
     const Ext s = clamped(distance - starts_[index], 0, part.element.length());
@@ -111,6 +113,21 @@ class Alignment {
   // arc's centre), the one of least distance along is given.
   std::variant<AlignmentFoot, FootProblem> nearest(double x, double y,
                                                    std::size_t* hint = nullptr) const;
+
+  // Past the ends, the tangent lines: the straight line that continues the first part
+  // backwards from the start in its start direction, and the one that continues the last part
+  // on from its end in its end direction. A line part is continued as its base line is, so
+  // that an alignment of one line gives the digits of that base line there too.
+  //
+  // The point at `distance` (negative before the start, more than length() past the end)
+  // and `offset` (positive left) on the tangent line there; none where the arithmetic
+  // overflows.
+  std::optional<PlanPoint> position_beyond(Ext distance, Ext offset) const;
+  // The foot on the tangent line at the start (`start`) or the end of a point that nearest()
+  // finds before the start or beyond the end: its distance along, 0 or less before the start,
+  // length() or more past the end, and its offset from the line; not_finite where the
+  // arithmetic overflows. Only there: a point the alignment itself has nearer is nearest().
+  std::variant<AlignmentFoot, FootProblem> foot_beyond(double x, double y, bool start) const;
 
  private:
   std::size_t search_part(Ext distance, std::size_t* hint) const;

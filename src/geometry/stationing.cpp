@@ -62,6 +62,20 @@ std::variant<Ext, StationFault> Stationing::distance_anywhere(Ext station,
   return outside(station);
 }
 
+std::optional<Ext> Stationing::distance_beyond(const StationFault& fault, Ext station,
+                                               std::optional<int> region) const {
+  const int last = region_count();
+  const bool in_first = fault.problem == StationProblem::not_in_region && region == 1;
+  const bool in_last = fault.problem == StationProblem::not_in_region && region == last;
+  if (fault.problem == StationProblem::before_start || (in_first && station < first_station(1))) {
+    return counted_in(regions_.front(), station);
+  }
+  if (fault.problem == StationProblem::beyond_end || (in_last && station > last_station(last))) {
+    return counted_in(regions_.back(), station);
+  }
+  return std::nullopt;
+}
+
 StationFault Stationing::outside(Ext station) const {
   bool below_all = true;
   bool above_all = true;

@@ -78,6 +78,14 @@ class Stationing {
     return distance_anywhere(station, region);
   }
 
+  // The distance along of a station that distance_of() finds before the start or beyond the
+  // end (`fault`), or, with its region given, below region 1's first station or above the
+  // last region's last: region 1's count continued backwards, negative, or the last region's
+  // continued on, past the length. None for any other fault.
+  //   start 100, length 50: 90 -> -10; 160 -> 60
+  std::optional<Ext> distance_beyond(const StationFault& fault, Ext station,
+                                     std::optional<int> region) const;
+
   // Whether `station` is the station at `distance` along, within `tolerance` (in stations
   // and along alike): counted in a region that holds the distance within `tolerance` of its
   // ends, so that at an equation both the station back and the station ahead are. A check of
@@ -108,9 +116,13 @@ class Stationing {
     return station >= low && station <= high;
   }
   Ext distance_in(const Region& region, Ext station) const {
+    return clamped(counted_in(region, station), region.from, region.to);
+  }
+  // The region's count, on past its ends.
+  Ext counted_in(const Region& region, Ext station) const {
     const Ext ground = station - region.station;
     const Ext along = scale_ == 1 ? ground : ground * scale_;
-    return clamped(region.from + along, region.from, region.to);
+    return region.from + along;
   }
   std::variant<Ext, StationFault> distance_anywhere(Ext station, std::optional<int> region) const;
   StationFault outside(Ext station) const;

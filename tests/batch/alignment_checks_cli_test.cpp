@@ -105,7 +105,9 @@ TEST_F(AlignmentChecks, APointFarOffIsTheSameWhateverTheRowBefore) {
   const std::string road =
       file("road.xml", landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
                                "<Line><Start>100 0</Start><End>200 -500</End></Line>\n"));
-  const std::string beyond = ": chainage, offset: beyond the end of the alignment\n";
+  const std::string beyond =
+      ": chainage, offset: beyond the end of the alignment by 980580675171.212402 m; "
+      "--extend-ends computes it along the tangent\n";
   const std::string too_far =
       ": chainage, offset: 1e12 or more from the alignment: too far to tell its nearest point\n";
   const std::string near = "150,-240,345.145169,1.961161,right\n";

@@ -119,15 +119,19 @@ TEST_F(AlignmentBooks, LinesAndArcsForwardAndInverse) {
            {"--keep-going"},
            "chainage,offset,side\n-0.01,1,left\n357.08,1,left\n357.079633,0,left\n",
            "chainage,offset,side,x,y\n357.079633,0,left,200.00,-200.00\n",
-           "<stdin>:2: chainage: before the start of the alignment (0): '-0.01'\n"
-           "<stdin>:3: chainage: beyond the end of the alignment (357.0796326794897): '357.08'\n",
+           "<stdin>:2: chainage: before the start of the alignment (0) by 0.01 m; --extend-ends "
+           "computes it along the tangent: '-0.01'\n"
+           "<stdin>:3: chainage: beyond the end of the alignment (357.0796326794897) by less than "
+           "0.01 m; --extend-ends computes it along the tangent: '357.08'\n",
            1},
           {"points off the ends are row errors",
            {"--inverse", "--keep-going"},
            "x,y\n-5,3\n205,-201\n",
            "x,y,chainage,offset,side\n",
-           "<stdin>:2: chainage, offset: before the start of the alignment\n"
-           "<stdin>:3: chainage, offset: beyond the end of the alignment\n",
+           "<stdin>:2: chainage, offset: before the start of the alignment by 5.00 m; "
+           "--extend-ends computes it along the tangent\n"
+           "<stdin>:3: chainage, offset: beyond the end of the alignment by 1.00 m; "
+           "--extend-ends computes it along the tangent\n",
            1},
           {"a point at the arc's centre is nearest the lower chainage",
            {"--inverse", "--shortest"},

@@ -54,6 +54,32 @@ AlignmentFoot foot_of(const Alignment& alignment, double x, double y) {
                                                     : AlignmentFoot{};
 }
 
+// Past the ends, the tangent lines: back south from the start along the line, on east from
+// the arc's end at (150, 50); left of east is north.
+TEST_F(AlignmentTest, PastTheEndsTheTangentLinesGoOn) {
+  const Alignment road = line_and_arc();
+  const Ext length = road.length();
+  const auto before = road.position(-10, 5);
+  const auto beyond = road.position(length + 10, 5);
+  ASSERT_TRUE(before && beyond);
+  EXPECT_EQ(before->x, -10);
+  EXPECT_EQ(before->y, -5);
+  EXPECT_NEAR(static_cast<double>(beyond->x), 155, 1e-12);
+  EXPECT_NEAR(static_cast<double>(beyond->y), 60, 1e-12);
+  const auto back = road.foot_beyond(-10, -5, true);
+  const auto on = road.foot_beyond(155, 60, false);
+  ASSERT_TRUE(std::holds_alternative<AlignmentFoot>(back));
+  ASSERT_TRUE(std::holds_alternative<AlignmentFoot>(on));
+  EXPECT_EQ(std::get<AlignmentFoot>(back).distance, -10);
+  EXPECT_EQ(std::get<AlignmentFoot>(back).offset, 5);
+  EXPECT_NEAR(static_cast<double>(std::get<AlignmentFoot>(on).distance - length), 10, 1e-12);
+  EXPECT_NEAR(static_cast<double>(std::get<AlignmentFoot>(on).offset), 5, 1e-12);
+  EXPECT_EQ(std::get<AlignmentFoot>(on).element, 1U);
+  // The points themselves are before and beyond the ends.
+  EXPECT_EQ(std::get<FootProblem>(road.nearest(-10, -5)), FootProblem::before_start);
+  EXPECT_EQ(std::get<FootProblem>(road.nearest(155, 60)), FootProblem::beyond_end);
+}
+
 TEST_F(AlignmentTest, OneLineGivesTheDigitsOfItsBaseLine) {
   std::mt19937_64 random(20261215);
   std::uniform_real_distribution<double> coordinate(-1e7, 1e7);

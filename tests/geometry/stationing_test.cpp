@@ -94,6 +94,35 @@ TEST(StationingTest, StationsThatNameNoPointOrTwo) {
   EXPECT_EQ(fault.second_region, 3);
 }
 
+// Past the ends the first region counts on backwards and the last on forwards; a station
+// elsewhere that no region holds has no distance.
+TEST(StationingTest, BeforeTheStartAndBeyondTheEndTheEndRegionsCountOn) {
+  const Stationing stations = with_equations();
+  struct Case {
+    Ext station;
+    std::optional<int> region;
+    std::optional<Ext> distance;
+  };
+  const Case cases[] = {{-5, std::nullopt, -5},
+                        {215, std::nullopt, 205},
+                        {-5, 1, -5},
+                        {215, 3, 205},
+                        {160, 2, std::nullopt},
+                        {60, 1, std::nullopt},
+                        {65, std::nullopt, std::nullopt}};
+  for (const Case& c : cases) {
+    const auto got = stations.distance_of(c.station, c.region);
+    ASSERT_TRUE(std::holds_alternative<StationFault>(got)) << static_cast<double>(c.station);
+    EXPECT_EQ(stations.distance_beyond(std::get<StationFault>(got), c.station, c.region),
+              c.distance)
+        << static_cast<double>(c.station);
+  }
+  // Ground stations, grid distances: the last station 100 + 50 / 2.
+  const Stationing scaled(100, {}, 50, 2);
+  EXPECT_EQ(scaled.distance_beyond({StationProblem::before_start}, 90, std::nullopt), -20);
+  EXPECT_EQ(scaled.distance_beyond({StationProblem::beyond_end}, 135, std::nullopt), 70);
+}
+
 // What a file writes beside its geometry is checked against the count: at an equation both
 // the station back and the station ahead agree, and near a region's end by the tolerance.
 TEST(StationingTest, AStationAgreesWithItsDistanceInAnyRegionThatHoldsIt) {

@@ -180,6 +180,22 @@ constexpr const char* kArcAlignment = R"(<?xml version="1.0"?>
 </CoordGeom></Alignment></Alignments></LandXML>
 )";
 
+// A point before the start, along the tangent there: its perpendicular is from its foot on
+// that line, 10 m south of the start, not from the start.
+TEST(GisOutput, APointPastAnEndHasItsPerpendicularFromTheTangentLine) {
+  REQUIRE_GDAL_TOOLS();
+  TempFolder folder;
+  const std::string alignment = folder / "road.xml";
+  write_file(alignment, kArcAlignment);
+  const std::string plan = folder / "plan.gpkg";
+  const ProgramRun run =
+      run_batch({"--alignment", alignment, "--extend-ends", "--output", plan, "--perpendiculars"},
+                "point,chainage,offset,side\nB,-10,5,left\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto feet = ogrinfo({"-q", plan, "perpendiculars"});
+  EXPECT_NE(feet.find("LINESTRING (500000 4999990,499995 4999990)"), std::string::npos) << feet;
+}
+
 TEST(GisOutput, AnArcStaysAnArcInAGeoPackageAndIsChordsWithinAMillimetreElsewhere) {
   REQUIRE_GDAL_TOOLS();
   TempFolder folder;
