@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """A long road alignment for the benchmarks, as LandXML, and books along it.
 
-    make_alignment.py ELEMENTS SEED alignment.xml
+    make_alignment.py ELEMENTS SEED alignment.xml [VERTICES profiled.xml]
         writes an alignment of ELEMENTS elements (a multiple of 4: line, clothoid from
         straight into an arc, the arc, clothoid back to straight; each bend turning left or
         right, keeping within 60 degrees of its general direction)
         on a national grid (northings near 5.4e6, eastings near 6.5e5), and
         prints its length.
+        With VERTICES, also writes profiled.xml: the same alignment, byte for byte, with a
+        design profile of VERTICES vertices from its start to its end (make_profile.py).
 
 The clothoids' ends are integrated with Gauss-Legendre quadrature in double precision, far
 within the reader's 1 mm checks; this is test data, not a reference.
@@ -15,6 +17,8 @@ within the reader's 1 mm checks; this is test data, not a reference.
 import math
 import random
 import sys
+
+import make_profile
 
 # 5-point Gauss-Legendre nodes and weights on [-1, 1].
 NODES = (0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640, 0.9061798459386640)
@@ -105,13 +109,7 @@ def arc_text(x, y, azimuth, station, length, sense, radius, rot):
     return x1, y1, a1, station + length, text
 
 
-def main():
-    count, seed, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-    rng = random.Random(seed)
-    body = list(elements(count, rng))
-    total = 0.0
-    for text in body:
-        total += float(text.split('length="')[1].split('"')[0])
+def write_alignment(path, body, total, profile=()):
     with open(path, "w", encoding="utf-8") as out:
         out.write('<?xml version="1.0" encoding="UTF-8"?>\n'
                   '<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">\n'
@@ -120,7 +118,24 @@ def main():
                   '<CoordGeom>\n')
         for text in body:
             out.write(text + "\n")
-        out.write("</CoordGeom>\n</Alignment>\n</Alignments>\n</LandXML>\n")
+        out.write("</CoordGeom>\n")
+        for text in profile:
+            out.write(text + "\n")
+        out.write("</Alignment>\n</Alignments>\n</LandXML>\n")
+
+
+def main():
+    count, seed, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    rng = random.Random(seed)
+    body = list(elements(count, rng))
+    total = 0.0
+    for text in body:
+        total += float(text.split('length="')[1].split('"')[0])
+    write_alignment(path, body, total)
+    if len(sys.argv) > 5:
+        # A generator of its own, so that the alignment's elements stay as they were.
+        profile = make_profile.profile_text(int(sys.argv[4]), total, random.Random(seed + 1))
+        write_alignment(sys.argv[5], body, total, profile)
     print(f"{total:.6f}")
 
 

@@ -125,6 +125,8 @@ std::variant<VerticalProfile, ProfileFault> VerticalProfile::make(
   for (std::size_t i = 1; i < profile.pieces_.size(); ++i) {
     profile.pieces_[i].from = std::max(profile.pieces_[i].from, profile.pieces_[i - 1].from);
   }
+  for (const Piece& piece : profile.pieces_) profile.starts_.push_back(piece.from);
+  profile.index_buckets();
   return profile;
 }
 
@@ -176,16 +178,47 @@ Ext VerticalProfile::Piece::grade(Ext station) const {
   return a1 + 2 * a2 * (station - from);
 }
 
-std::size_t VerticalProfile::piece_of(Ext station, std::size_t* hint) const {
-  if (hint != nullptr && *hint < pieces_.size()) {
-    const std::size_t h = *hint;
-    if (pieces_[h].from <= station && (h + 1 == pieces_.size() || station < pieces_[h + 1].from))
-      return h;
+// The last of the pieces [first, first + count) that begins at or before the station, `first`
+// where none does. The halving takes no branch on a comparison, only a conditional move: in
+// a book out of chainage order each comparison is a coin's toss, and a mispredicted branch
+// costs more than the rest of the step.
+std::size_t VerticalProfile::last_begun(std::size_t first, std::size_t count, Ext station) const {
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    first = starts_[first + half] <= station ? first + half : first;
+    count -= half;
   }
-  const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), station,
-                                      [](Ext s, const Piece& piece) { return s < piece.from; });
-  const std::size_t found =
-      after == pieces_.begin() ? 0 : static_cast<std::size_t>(after - pieces_.begin()) - 1;
+  return first;
+}
+
+// Twice as many buckets as pieces, each a quarter of its width wider either side than its
+// share of the stations, so that a station's bucket found by a rounded division still holds
+// its piece: a bucket's first piece begins at or before any station the bucket is asked
+// for, and the piece after its last begins after it.
+void VerticalProfile::index_buckets() {
+  const std::size_t count = 2 * starts_.size();
+  per_bucket_ = static_cast<Ext>(count) / (last_ - first_);
+  const Ext margin = 0.25L / per_bucket_;
+  buckets_.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t lo =
+        last_begun(0, starts_.size(), first_ + static_cast<Ext>(k) / per_bucket_ - margin);
+    const std::size_t hi =
+        last_begun(0, starts_.size(), first_ + static_cast<Ext>(k + 1) / per_bucket_ + margin);
+    buckets_[k] = {lo, hi - lo + 1};
+  }
+}
+
+std::size_t VerticalProfile::piece_of(Ext station, std::size_t* hint) const {
+  if (hint != nullptr && *hint < starts_.size()) {
+    const std::size_t h = *hint;
+    if (starts_[h] <= station && (h + 1 == starts_.size() || station < starts_[h + 1])) return h;
+  }
+  // The station is within [first_, last_]: its bucket, then the few pieces in it.
+  const Ext at = (station - first_) * per_bucket_;
+  const std::size_t k =
+      at < static_cast<Ext>(buckets_.size()) ? static_cast<std::size_t>(at) : buckets_.size() - 1;
+  const std::size_t found = last_begun(buckets_[k].first, buckets_[k].count, station);
   if (hint != nullptr) *hint = found;
   return found;
 }

@@ -92,10 +92,25 @@ class VerticalProfile {
   void add_parabola(const ProfileVertex& vertex, Ext in, Ext out);
   void add_arc(const ProfileVertex& vertex, Ext in, Ext out);
   std::size_t piece_of(Ext station, std::size_t* hint) const;
+  std::size_t last_begun(std::size_t first, std::size_t count, Ext station) const;
+  void index_buckets();
 
   Ext first_ = 0;
   Ext last_ = 0;
   std::vector<Piece> pieces_;  // by their stations
+  // Each piece's `from`, on their own: a search reads 16 bytes a piece, not a whole piece,
+  // and keeps to a few cache lines.
+  std::vector<Ext> starts_;
+  // Where a search without a hint begins: the stations cut into buckets of equal width, each
+  // with the run of pieces [first, first + count) that may hold its stations. A book out of
+  // chainage order then costs a division and a step or two, not a halving over the whole
+  // profile.
+  struct Bucket {
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+  std::vector<Bucket> buckets_;
+  Ext per_bucket_ = 0;  // buckets per unit of station
 };
 
 }  // namespace offset_survey

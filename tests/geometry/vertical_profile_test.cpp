@@ -125,5 +125,31 @@ TEST(VerticalProfile, CurvesThatMeetWithinTheRoundingAreTaken) {
   }
 }
 
+// Each station finds its own piece wherever the search starts: at a vertex the grade after
+// it, a step below the grade before it, with vertices crowded a centimetre apart among ones
+// kilometres apart, and the stations asked for out of order, with and without a hint.
+TEST(VerticalProfile, EveryStationFindsItsGradeAmongManyUnevenVerticesInAnyOrder) {
+  std::vector<ProfileVertex> vertices;
+  Ext station = 1000;
+  for (int i = 0; i < 400; ++i) {
+    vertices.push_back(plain(station, (i % 3 == 0 ? 50 : 40) + (i % 7) * 0.25L));
+    station += i % 5 == 0 ? 0.01L : (i % 5 == 1 ? 2500 : 37.5L);
+  }
+  const VerticalProfile profile = made(vertices);
+  std::vector<std::size_t> order;
+  for (std::size_t i = 1; i + 1 < vertices.size(); ++i) order.push_back((i * 151) % 398 + 1);
+  std::size_t hint = 0;
+  for (const std::size_t i : order) {
+    const ProfileVertex& v = vertices[i];
+    const Ext in = (v.height - vertices[i - 1].height) / (v.station - vertices[i - 1].station);
+    const Ext out = (vertices[i + 1].height - v.height) / (vertices[i + 1].station - v.station);
+    const Ext below = std::nextafter(v.station, Ext{0});
+    EXPECT_EQ(*profile.grade_at(v.station), out) << i;
+    EXPECT_EQ(*profile.grade_at(below), in) << i;
+    EXPECT_EQ(*profile.grade_at(v.station, &hint), out) << i;
+    EXPECT_EQ(*profile.grade_at(below, &hint), in) << i;
+  }
+}
+
 }  // namespace
 }  // namespace offset_survey::vertical_profile_test
