@@ -113,6 +113,7 @@ bool AlignmentRows::forward(const CsvRow& row, RowResult& result) {
                               quoted(row[layout.chainage], row.cut(layout.chainage)));
   }
   result.distance = std::get<Ext>(distance);
+  if (region) result.region = *region;
   // The sign of the offset says the side, of a zero too: -0 is right.
   const Ext across = scale_ * static_cast<Ext>(station.offset);
   const auto point = result.route.definition->alignment.position(

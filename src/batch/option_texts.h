@@ -25,6 +25,9 @@ struct GivenOptions {
   bool profile = false;
   bool profile_name = false;
   bool crossfall = false;
+  bool every = false;
+  bool key_points = false;
+  bool offsets = false;
 };
 
 struct OptionTexts {
@@ -37,6 +40,8 @@ struct OptionTexts {
   std::string alignment_name;
   std::string profile_name;
   std::string crossfall;
+  std::string every;
+  std::string offsets;
   GivenOptions given;
 };
 
