@@ -224,7 +224,8 @@ int run(const Options& options, const RunPlan& plan) {
   }
   io::BufferedWriter& out = output.csv();
   if (input.book) say_where_the_book_comes_from(options);
-  const std::string source = input.list             ? escaped(options.alignment)
+  // A row of the list is reported by its line in the list, as the output shows it.
+  const std::string source = input.list             ? "<setting-out list>"
                              : options.input == "-" ? "<stdin>"
                                                     : escaped(options.input);
   Messages messages(source, out);

@@ -238,6 +238,10 @@ TEST(SettingOut, OptionsThatMakeNoSenseAreRefused) {
       {"a word", road({"--key-points", "--offsets=-5.5,kerb"}), "", "",
        p + "--offsets: not a number: 'kerb'\n", 2},
   });
+  expect_books({{"a row that cannot be computed is the list's, by its line",
+                 road({"--key-points", "--offsets=1e308", "--scale-factor=10"}), "",
+                 "point,chainage,offset,side,x,y,kind\n",
+                 "<setting-out list>:2: x, y: floating-point overflow\n", 1}});
 }
 
 // The heights are the profile's with the crossfall, as a book of the same points gets them:
