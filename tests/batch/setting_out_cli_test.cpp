@@ -271,6 +271,18 @@ TEST(SettingOut, HeightsAreThoseOfABookOfTheSamePoints) {
   EXPECT_EQ(list.err, forward.err) << "the end, 0.064 mm beyond the profile, has no height";
 }
 
+TEST(SettingOut, ASketchDrawsTheAlignmentAndTheListsPoints) {
+  TempFolder folder;
+  const std::string sketch = folder / "stakes.svg";
+  const ProgramRun run =
+      run_batch({"--alignment", kRoad, "--every=50", "--offsets=-5.5,5.5", "--sketch", sketch});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string svg = read_file(sketch);
+  EXPECT_NE(svg.find("Mill Road: 1000.00 to 1500.00"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">1050.000/-5.500<"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">1150.000/5.500<"), std::string::npos) << svg;
+}
+
 TEST(SettingOut, AGisFileHasTheListsPointsAndFields) {
   if (!OFFSET_SURVEY_HAVE_GIS) GTEST_SKIP() << "built without the GDAL module";
   REQUIRE_GDAL_TOOLS();
