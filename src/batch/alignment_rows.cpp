@@ -155,6 +155,7 @@ bool AlignmentRows::forward(const CsvRow& row, RowResult& result) {
     distance = *beyond;
   }
   result.distance = std::get<Ext>(distance);
+  if (region) result.region = *region;
   // The sign of the offset says the side, of a zero too: -0 is right.
   const Ext across = scale_ * static_cast<Ext>(station.offset);
   const auto point = result.route.definition->alignment.position(

@@ -76,6 +76,7 @@ bool BookPass::header(const CsvRow& row) {
     extras.region = alignments_->has_equations(rows_name_one);
     extras.heights = alignments_->has_profiles(rows_name_one);
   }
+  extras.setting_out = options_.setting_out();
   auto layout = read_header_layout(row, options_, extras);
   if (const auto* problem = std::get_if<std::string>(&layout)) {
     return fail_book(row.line(), *problem);

@@ -151,6 +151,22 @@ void add_line_options(CLI::App& app, Options& options, OptionTexts& texts) {
       ->option_text("NAME");
 }
 
+// The setting-out list made from the alignment instead of a book.
+void add_setting_out_options(CLI::App& app, Options& options, OptionTexts& texts) {
+  app.add_option("--every", texts.every,
+                 "Read no book: write the alignment's setting-out\n"
+                 "list, a station every D (multiples of D), its\n"
+                 "joints between elements, its start and its end")
+      ->option_text("D");
+  app.add_flag("--key-points", options.key_points,
+               "Read no book: write the alignment's joints\n"
+               "between elements, its start and its end");
+  app.add_option("--offsets", texts.offsets,
+                 "The offsets of the list's points, negative on\n"
+                 "the left, each station in this order (default 0)")
+      ->option_text("A,B,...");
+}
+
 // The design profile along the alignment, which gives the rows their heights.
 void add_height_options(CLI::App& app, Options& options, OptionTexts& texts) {
   app.add_option("--profile", options.profile,
@@ -264,6 +280,9 @@ GivenOptions given_options(const CLI::App& app) {
   given_options.crossfall = given(app, "--crossfall");
   given_options.stake_tolerance = given(app, "--stake-tolerance");
   given_options.extend_ends = given(app, "--extend-ends");
+  given_options.every = given(app, "--every");
+  given_options.key_points = given(app, "--key-points");
+  given_options.offsets = given(app, "--offsets");
   return given_options;
 }
 
@@ -287,6 +306,7 @@ std::optional<int> read_command_line(int argc, char** argv, Options& options, Ru
   OptionTexts texts;
   add_book_options(app, options);
   add_line_options(app, options, texts);
+  add_setting_out_options(app, options, texts);
   add_height_options(app, options, texts);
   add_computation_options(app, options, texts);
   add_picture_options(app, options);

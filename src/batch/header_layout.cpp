@@ -171,6 +171,21 @@ void lay_out_output(HeaderLayout& layout, const Options& options, LayoutExtras e
   }
 }
 
+// The list's columns as computed values, and its kind of point after them.
+void lay_out_list(HeaderLayout& layout) {
+  const auto computed = [&](std::size_t index, Computed what) {
+    if (index != kAbsent) layout.output[index] = {true, 0, what};
+  };
+  computed(layout.chainage, Computed::chainage);
+  computed(layout.offset, Computed::offset);
+  computed(layout.side, Computed::side);
+  computed(layout.region, Computed::region);
+  const auto kind = layout.output.begin() + static_cast<std::ptrdiff_t>(layout.field_count - 1);
+  const OutputColumn last = *kind;
+  layout.output.erase(kind);
+  layout.output.push_back(last);
+}
+
 // The output columns --columns names, in its order, by their names in any case.
 Problem select_columns(HeaderLayout& layout, const std::vector<std::string>& wanted) {
   std::vector<OutputColumn> selected;
@@ -213,6 +228,7 @@ Parsed<HeaderLayout> read_header_layout(const formats::CsvRow& header, const Opt
   if (problem) return *problem;
   layout.heights = extras.heights;
   lay_out_output(layout, options, extras);
+  if (extras.setting_out && layout.field_count > 0) lay_out_list(layout);
   if (!options.columns.empty()) problem = select_columns(layout, options.columns);
   if (problem) return *problem;
   return layout;

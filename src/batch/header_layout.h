@@ -57,9 +57,13 @@ struct HeaderLayout {
 
 // What the alignment adds to the output: inverse, the region where station equations make a
 // chainage ambiguous; where it has a design profile, the height and, with a column z, dz.
+// The setting-out list's own book (batch/setting_out.h) writes its chainage, offset, side
+// and region by the output's rules, as computed values are, and its last column, the kind
+// of point, after the computed ones.
 struct LayoutExtras {
   bool region = false;
   bool heights = false;
+  bool setting_out = false;
 };
 
 // The layout `header` gives for a run with `options`, or the message that says why the book

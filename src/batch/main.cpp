@@ -25,6 +25,7 @@
 #include "batch/profiles.h"
 #include "batch/result_output.h"
 #include "batch/row_writer.h"
+#include "batch/setting_out.h"
 #include "batch/table_rows.h"
 #include "formats/csv/csv_rows.h"
 #include "geometry/fp_env.h"
@@ -109,8 +110,10 @@ std::optional<int> open_sketch(const Options& options, int book_fd, int alignmen
   return std::nullopt;
 }
 
-// Every piece of the book through the splitter into the pass, as it arrives.
-void read_book(BookSource& input, io::BufferedWriter& out, char delimiter, BookPass& pass) {
+// Every piece of the book through the splitter into the pass, as it arrives: a book read, or
+// the setting-out list made.
+template <class Source>
+void read_book(Source& input, io::BufferedWriter& out, char delimiter, BookPass& pass) {
   formats::CsvReader reader(delimiter);
   bool going = true;
   while (going) {
@@ -162,45 +165,93 @@ double millimetre(const AlignmentLookup* alignments) {
   return alignments != nullptr ? 0.001 / formats::metres_per(alignments->unit()) : 0.001;
 }
 
+// The setting-out list of the alignment, as the book the pass reads. A status where it
+// cannot be made.
+std::optional<int> make_list(const Options& options, const AlignmentLookup& alignments,
+                             std::optional<ListBook>& list) {
+  const char* option = options.every ? "--every" : "--key-points";
+  if (alignments.file().alignments.size() > 1 && !options.alignment_name) {
+    return cannot_run(std::string(option) +
+                      ": the alignment file holds several alignments; give --alignment-name");
+  }
+  if (const auto refusal = alignments.refusal(false)) return cannot_run(*refusal);
+  const Route route = std::get<Route>(alignments.route(""));
+  auto stations = list_stations(route, options.every, millimetre(&alignments));
+  if (const auto* problem = std::get_if<std::string>(&stations)) {
+    return cannot_run(std::string(option) + ": " + *problem);
+  }
+  list.emplace(std::move(std::get<std::vector<ListStation>>(stations)), options,
+               route.stationing->has_equations());
+  return std::nullopt;
+}
+
+// What the pass reads: the book, or the list made from the alignment, which reads none.
+struct PassInput {
+  std::optional<BookSource> book;
+  std::optional<ListBook> list;
+  int fd() const { return book ? book->fd() : -1; }
+};
+
+std::optional<int> open_input(const Options& options, const RunPlan& plan, PassInput& input) {
+  if (options.setting_out()) return refuse_file_clashes(options, -1);
+  input.book.emplace(options, plan);
+  if (const auto status = refuse_file_clashes(options, input.book->fd())) return status;
+  return input.book->open();
+}
+
 int run(const Options& options, const RunPlan& plan) {
-  BookSource input(options, plan);
-  if (const auto status = refuse_file_clashes(options, input.fd())) return *status;
-  if (const auto status = input.open()) return *status;
-  const std::string file_name = escaped(options.input);
+  PassInput input;
+  if (const auto status = open_input(options, plan, input)) return *status;
   std::optional<io::FileInput> alignment_file;
   std::optional<AlignmentLookup> alignments;
   if (const auto status = load_alignments(options, plan, alignment_file, alignments)) {
     return *status;
   }
+  if (options.setting_out()) {
+    if (const auto status = make_list(options, *alignments, input.list)) return *status;
+  }
+  const int alignment_fd = alignment_file ? alignment_file->fd() : -1;
   std::optional<io::FileReplacement> sketch_file;
   if (!options.sketch.empty()) {
-    const int alignment_fd = alignment_file ? alignment_file->fd() : -1;
     if (const auto status = open_sketch(options, input.fd(), alignment_fd, sketch_file)) {
       return *status;
     }
   }
-  const int alignment_fd = alignment_file ? alignment_file->fd() : -1;
   ResultOutput output(options, plan);
   const AlignmentLookup* lookup = alignments ? &*alignments : nullptr;
   if (const auto status = output.open(input.fd(), alignment_fd, millimetre(lookup))) {
     return *status;
   }
   io::BufferedWriter& out = output.csv();
-  say_where_the_book_comes_from(options);
-  Messages messages(options.input == "-" ? "<stdin>" : file_name, out);
+  if (input.book) say_where_the_book_comes_from(options);
+  // A row of the list is reported by its line in the list, as the output shows it.
+  const std::string source = input.list             ? "<setting-out list>"
+                             : options.input == "-" ? "<stdin>"
+                                                    : escaped(options.input);
+  Messages messages(source, out);
   std::optional<SketchDrawing> drawing;
   if (sketch_file) {
-    drawing.emplace(sketch_title(options.input), messages, alignments ? &*alignments : nullptr);
+    const std::string title = sketch_title(input.list ? options.alignment : options.input);
+    drawing.emplace(title, messages, lookup);
   }
   CsvRowWriter csv_rows(out, options);
   std::optional<TableRowWriter> table_rows;
   RowWriter& rows = output.table() != nullptr ? table_rows.emplace(*output.table(), options)
                                               : static_cast<RowWriter&>(csv_rows);
-  BookPass pass(options, messages, rows, lookup, drawing ? &*drawing : nullptr);
-  read_book(input, out, options.delimiter, pass);
+  // The list writes its stations exactly, in plain digits, whatever form the output's have.
+  Options reading = options;
+  if (input.list) reading.station_format = StationFormat::plain;
+  BookPass pass(reading, messages, rows, lookup, drawing ? &*drawing : nullptr);
+  if (input.list) {
+    read_book(*input.list, out, options.delimiter, pass);
+  } else {
+    read_book(*input.book, out, options.delimiter, pass);
+  }
 
   if (!out.flush()) return output.csv_failure();
-  if (const auto status = input.failure()) return *status;
+  if (input.book) {
+    if (const auto status = input.book->failure()) return *status;
+  }
   // A run that cannot be made draws nothing and leaves an earlier sketch as it was; one
   // whose rows failed draws the rows that were computed, which is where to look for why.
   const PassEnd end = pass.end();

@@ -78,6 +78,36 @@ std::optional<int> read_staked_texts(const OptionTexts& texts, Options& options)
               options.stake_tolerance);
 }
 
+// The setting-out list: made from the alignment alone, forward, with no book to read.
+std::optional<int> read_setting_out_texts(const OptionTexts& texts, Options& options) {
+  const GivenOptions& given = texts.given;
+  if (!given.every && !given.key_points) {
+    if (!given.offsets) return std::nullopt;
+    return cannot_run(
+        "--offsets: give --every or --key-points; a book's rows give their own offsets");
+  }
+  if (given.every && given.key_points) {
+    return cannot_run(
+        "--key-points: not with --every; the one lists the stations at an interval "
+        "too, the other only the joints and ends");
+  }
+  const std::string name = given.every ? "--every" : "--key-points";
+  if (!given.alignment) return cannot_run(name + ": give the alignment file with --alignment");
+  if (options.inverse)
+    return cannot_run(name + ": not with --inverse; the list is computed forward");
+  if (options.as_staked)
+    return cannot_run(name + ": not with --as-staked, which checks a book of staked points");
+  if (options.input_given) {
+    return cannot_run(name + ": the list is made from the alignment alone; give no field book");
+  }
+  if (given.layer) return cannot_run(name + ": no book is read; not with --layer");
+  if (given.every) {
+    if (auto status = take(read_interval(texts.every), "--every", options.every)) return status;
+  }
+  if (given.offsets) return take(read_offset_list(texts.offsets), "--offsets", options.offsets);
+  return std::nullopt;
+}
+
 // The alignment file instead of base lines, and which of its alignments.
 std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& options) {
   const bool named = texts.given.alignment_name;
@@ -101,14 +131,16 @@ std::optional<int> read_alignment_texts(const OptionTexts& texts, Options& optio
   if (!texts.base.empty()) {
     return cannot_run("--alignment: not with --base; the rows are computed along one or the other");
   }
-  if (options.alignment == "-" && options.input == "-") {
+  // A setting-out list reads no book: standard input is free for the alignment.
+  const bool book_on_input = options.input == "-" && !options.setting_out();
+  if (options.alignment == "-" && book_on_input) {
     return cannot_run(
         "--alignment: standard input carries the field book; give the alignment a file name");
   }
   if (named) options.alignment_name = texts.alignment_name;
   if (texts.given.profile_name) options.profile_name = texts.profile_name;
   if (texts.given.profile && options.profile == "-" &&
-      (options.input == "-" || options.alignment == "-")) {
+      (book_on_input || options.alignment == "-")) {
     return cannot_run(
         "--profile: standard input carries the field book or the alignment; give the profile a "
         "file name");
@@ -162,6 +194,7 @@ std::optional<int> read_option_texts(const OptionTexts& texts, Options& options,
   if (options.sketch == "-") {
     return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
   }
+  if (const auto status = read_setting_out_texts(texts, options)) return status;
   if (const auto status = read_alignment_texts(texts, options)) return status;
   if (const auto status = read_output_texts(texts, options, plan)) return status;
   return read_computation_texts(texts, options);

@@ -27,6 +27,9 @@ struct GivenOptions {
   bool crossfall = false;
   bool stake_tolerance = false;
   bool extend_ends = false;
+  bool every = false;
+  bool key_points = false;
+  bool offsets = false;
 };
 
 struct OptionTexts {
@@ -40,6 +43,8 @@ struct OptionTexts {
   std::string profile_name;
   std::string crossfall;
   std::string stake_tolerance;
+  std::string every;
+  std::string offsets;
   GivenOptions given;
 };
 

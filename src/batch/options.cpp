@@ -150,6 +150,34 @@ Parsed<StakeTolerance> read_stake_tolerance(std::string_view text) {
   return tolerance;
 }
 
+Parsed<double> read_interval(std::string_view text) {
+  const auto value = read_option_number(text);
+  if (const auto* problem = std::get_if<std::string>(&value)) {
+    return *problem + ": '" + escaped(text) + "'";
+  }
+  const double interval = std::get<double>(value);
+  if (!(interval > 0) || std::isinf(interval)) {
+    return "give a distance greater than 0 and finite, for example 20: '" + escaped(text) + "'";
+  }
+  return interval;
+}
+
+Parsed<std::vector<double>> read_offset_list(std::string_view text) {
+  std::vector<double> offsets;
+  for (const std::string_view part : split(text, ',')) {
+    if (io::trim_blanks(part).empty()) return "an empty offset: '" + escaped(text) + "'";
+    const auto value = read_option_number(part);
+    if (const auto* problem = std::get_if<std::string>(&value)) {
+      return *problem + ": '" + escaped(part) + "'";
+    }
+    if (!std::isfinite(std::get<double>(value))) {
+      return "give finite offsets, for example -5.5,0,5.5: '" + escaped(part) + "'";
+    }
+    offsets.push_back(std::get<double>(value));
+  }
+  return offsets;
+}
+
 Parsed<StationFormat> read_station_format(std::string_view text) {
   if (io::equals_ignoring_case(text, "plain")) return StationFormat::plain;
   if (io::equals_ignoring_case(text, "plus")) return StationFormat::plus;

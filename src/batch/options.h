@@ -87,6 +87,15 @@ struct Options {
   std::string crs;    // the book's coordinate reference system, as PROJ reads it; empty: none
   std::string layer;  // --layer: which of a GIS book's layers; empty: its only one
   bool perpendiculars = false;
+  // The setting-out list, made from the alignment alone instead of read from a book: a
+  // station every `every` (with the joints between elements and the ends), or with
+  // `key_points` the joints and ends alone; each at every one of `offsets`, in their order
+  // (signed, negative on the left).
+  std::optional<double> every;
+  bool key_points = false;
+  std::vector<double> offsets{0.0};
+
+  bool setting_out() const { return every.has_value() || key_points; }
 };
 
 template <class T>
@@ -102,6 +111,10 @@ Parsed<double> read_scale_factor(std::string_view text);
 Parsed<double> read_crossfall(std::string_view text);
 // "H" or "H,V", each 0 or more and finite, e.g. "0.02,0.015".
 Parsed<StakeTolerance> read_stake_tolerance(std::string_view text);
+// A distance greater than 0 and finite, e.g. "20".
+Parsed<double> read_interval(std::string_view text);
+// "A,B,...": finite numbers, e.g. "-5.5,0,5.5".
+Parsed<std::vector<double>> read_offset_list(std::string_view text);
 // "plain", "plus" or "plus100", in any case.
 Parsed<StationFormat> read_station_format(std::string_view text);
 // ",", ";", "tab" (or a tab character).

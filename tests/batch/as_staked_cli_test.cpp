@@ -93,6 +93,13 @@ TEST(AsStaked, WhatCannotBeACheckIsRefused) {
         "",
         "offset-survey-batch: --as-staked: give the alignment file with --alignment\n",
         2},
+       {"with a list that reads no book",
+        {"--alignment", road, "--as-staked", "--every", "20"},
+        "",
+        "",
+        "offset-survey-batch: --every: not with --as-staked, which checks a book of staked "
+        "points\n",
+        2},
        {"a tolerance without the check",
         {"--alignment", road, "--stake-tolerance", "0.02", "-"},
         book,

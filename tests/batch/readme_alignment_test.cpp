@@ -1,7 +1,7 @@
-// The README's parts "Along an alignment" and "Heights", run as a reader runs them: the files it
-// shows are written into a folder of their own beside a copy of examples/, each command of its sh
-// displays is run there as written, and what the README says a command writes is what it
-// writes. The road it shows is the one in examples/, so the two cannot drift apart.
+// The README's parts "Along an alignment", "Heights" and "Setting out", run as a reader runs them:
+// the files it shows are written into a folder of their own beside a copy of examples/, each
+// command of its sh displays is run there as written, and what the README says a command writes is
+// what it writes. The road it shows is the one in examples/, so the two cannot drift apart.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -120,7 +120,8 @@ class ReadmeAlongAnAlignment : public ::testing::Test {
   }
 
   // Each file the displays show written, each command run, and what follows "writes"
-  // compared with its standard output.
+  // compared with its standard output; what follows prose ending "which begin", with its
+  // beginning.
   void expect_commands_write_what_is_shown(const std::vector<Display>& displays) const;
 
   const fs::path source_ = OFFSET_SURVEY_SOURCE_DIR;
@@ -150,6 +151,9 @@ void ReadmeAlongAnAlignment::expect_commands_write_what_is_shown(
     // "writes", then what: the very bytes of standard output.
     if (i + 1 < displays.size() && displays[i + 1].said_before == "writes") {
       EXPECT_EQ(got.out, displays[i + 1].text);
+      ++i;
+    } else if (i + 1 < displays.size() && displays[i + 1].said_before.ends_with("which begin")) {
+      EXPECT_EQ(got.out.substr(0, displays[i + 1].text.size()), displays[i + 1].text);
       ++i;
     }
   }
@@ -182,6 +186,12 @@ TEST_F(ReadmeAlongAnAlignment, HeightsShowTheRoadWithTheProfileOfTheExamplesFold
 
 TEST_F(ReadmeAlongAnAlignment, EveryHeightsCommandWritesWhatTheReadmeShows) {
   expect_commands_write_what_is_shown(displays_under(readme_, "### Heights"));
+}
+
+TEST_F(ReadmeAlongAnAlignment, EverySettingOutCommandWritesWhatTheReadmeShows) {
+  const std::vector<Display> setting_out = displays_under(readme_, "### Setting out");
+  ASSERT_FALSE(setting_out.empty()) << "no part \"### Setting out\" in README.md";
+  expect_commands_write_what_is_shown(setting_out);
 }
 
 }  // namespace
