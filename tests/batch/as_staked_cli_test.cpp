@@ -7,7 +7,9 @@
 #include <string>
 
 #include "batch/book_runs.h"
+#include "batch/csv_text.h"
 #include "cli/program_run.h"
+#include "formats/gis/gis_tools.h"
 #include "support/temp_files.h"
 
 namespace offset_survey::testing::as_staked_cli_test {
@@ -134,6 +136,31 @@ TEST(AsStaked, WhatCannotBeACheckIsRefused) {
         "<stdin>:1: warning: computed values replace the book's own column 'Design_X'\n"
         "offset-survey-batch: 1 row checked; the largest d_plan 0.00\n",
         0}});
+}
+
+// In a GIS file each point is the design point at its design height, with the check's
+// fields as the CSV shows them.
+TEST(AsStaked, AGisFileHasTheDesignPointsAndTheChecksFields) {
+  if (!OFFSET_SURVEY_HAVE_GIS) GTEST_SKIP() << "built without the GDAL module";
+  REQUIRE_GDAL_TOOLS();
+  TempFolder folder;
+  const std::string road = folder / "road.xml";
+  write_file(road, straight_road(kGrade));
+  const std::string book = folder / "staked.csv";
+  write_file(book, "point,chainage,offset,side,x,y,z\nP1,100,5,left,100.03,-5.04,102.05\n");
+  const std::vector<std::string> check{"--alignment",       road,        "--as-staked",
+                                       "--stake-tolerance", "0.06,0.03", book};
+  std::vector<std::string> to_file = check;
+  to_file.insert(to_file.end(), {"--output", folder / "check.gpkg"});
+  const ProgramRun run = run_batch(to_file);
+  ASSERT_EQ(run.status, 1) << run.err;
+  const auto points = layer_rows(folder / "check.gpkg", "points", true);
+  const auto csv = csv_rows(run_batch(check).out);
+  ASSERT_EQ(points.size(), 2U);
+  ASSERT_EQ(points[1].size(), csv[1].size() + 2);  // X and Y before the fields
+  for (std::size_t f = 0; f < csv[1].size(); ++f) expect_same_field(csv[1][f], points[1][f + 2]);
+  const std::string info = ogrinfo({"-q", folder / "check.gpkg", "points"});
+  EXPECT_NE(info.find("POINT Z (-5 100 102)"), std::string::npos) << info;
 }
 
 }  // namespace

@@ -95,6 +95,28 @@ std::vector<std::string> command_words(const std::string& text) {
   return words;
 }
 
+// What the command of display `i` says on standard error: the display after its output
+// whose prose begins "and says on standard error", else nothing.
+const Display* standard_error_display(const std::vector<Display>& displays, std::size_t i) {
+  if (i + 2 >= displays.size()) return nullptr;
+  const Display& after = displays[i + 2];
+  return after.said_before.starts_with("and says on standard error") ? &after : nullptr;
+}
+
+std::string said_on_standard_error(const std::vector<Display>& displays, std::size_t i) {
+  const Display* said = standard_error_display(displays, i);
+  return said != nullptr ? said->text : std::string();
+}
+
+// The exit status that prose names ("with exit status 1"), else 0.
+int exit_status_said(const std::vector<Display>& displays, std::size_t i) {
+  const Display* said = standard_error_display(displays, i);
+  constexpr std::string_view kStatus = "exit status ";
+  if (said == nullptr) return 0;
+  const std::size_t at = said->said_before.find(kStatus);
+  return at == std::string::npos ? 0 : std::atoi(said->said_before.c_str() + at + kStatus.size());
+}
+
 class ReadmeAlongAnAlignment : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,9 +167,10 @@ void ReadmeAlongAnAlignment::expect_commands_write_what_is_shown(
     ASSERT_FALSE(words.empty());
     ASSERT_EQ(words.front(), kProgram);
     const ProgramRun got = run(words);
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.status, 0);
     ++commands;
+    const std::string expected_err = said_on_standard_error(displays, i);
+    EXPECT_EQ(got.err, expected_err);
+    EXPECT_EQ(got.status, exit_status_said(displays, i));
     // "writes", then what: the very bytes of standard output.
     if (i + 1 < displays.size() && displays[i + 1].said_before == "writes") {
       EXPECT_EQ(got.out, displays[i + 1].text);
@@ -192,6 +215,10 @@ TEST_F(ReadmeAlongAnAlignment, EverySettingOutCommandWritesWhatTheReadmeShows) {
   const std::vector<Display> setting_out = displays_under(readme_, "### Setting out");
   ASSERT_FALSE(setting_out.empty()) << "no part \"### Setting out\" in README.md";
   expect_commands_write_what_is_shown(setting_out);
+}
+
+TEST_F(ReadmeAlongAnAlignment, EveryAsStakedCommandWritesWhatTheReadmeShows) {
+  expect_commands_write_what_is_shown(displays_under(readme_, "### Checking what was staked"));
 }
 
 }  // namespace
