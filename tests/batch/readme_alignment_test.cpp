@@ -1,7 +1,9 @@
-// The README's parts "Along an alignment", "Heights" and "Setting out", run as a reader runs them:
-// the files it shows are written into a folder of their own beside a copy of examples/, each
-// command of its sh displays is run there as written, and what the README says a command writes is
-// what it writes. The road it shows is the one in examples/, so the two cannot drift apart.
+// The README's parts on alignments ("Along an alignment", "Heights", "Setting out" and
+// "Checking what was staked"), run as a reader runs them: the files they show are written
+// into a folder of their own beside a copy of examples/, each command of their sh displays is
+// run there as written, and what the README says a command writes (and says on standard
+// error) is what it does. The road they show is the one in examples/, so the two cannot
+// drift apart.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
