@@ -476,8 +476,8 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 Sketch road_sketch(const std::string& name) {
   Sketch sketch("road.csv");
   const formats::AlignmentDefinition def = definition(line_and_quarter(), 1000, {{120, 1130}});
-  formats::AlignmentDefinition named{name,          7, Alignment(line_and_quarter()), 1000,
-                                     {{120, 1130}}, {}, {}};
+  formats::AlignmentDefinition named{name, 7, Alignment(line_and_quarter()), 1000, {{120, 1130}},
+                                     {},   {}};
   const std::uint32_t index = sketch.add_alignment(named);
   static const std::string ids[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
   for (std::size_t i = 0; i < std::size(ids); ++i) {

@@ -181,7 +181,9 @@ TEST(GisFields, APlaneOfNoKnownSystemIsNeverLabelledAsDegrees) {
       << srs.err;
   const ProgramRun back =
       run_batch({kBase, "--inverse", plan, "--layer", "points", "--columns", "point,x,y"}, "");
-  EXPECT_EQ(back.err, plan + ":1: warning: computed values replace the book's own columns 'chainage', 'offset' and 'side'\n");
+  EXPECT_EQ(back.err, plan +
+                          ":1: warning: computed values replace the book's own columns 'chainage', "
+                          "'offset' and 'side'\n");
   EXPECT_EQ(back.status, 0);
   EXPECT_EQ(back.out, "point,x,y\nP1,5000010,499995\nP2,5000020.5,500003.25\n");
 }

@@ -39,7 +39,9 @@ TEST(GisInput, DesignPointsOfAGeoPackageStakeOutToTheirChainagesAndOffsets) {
   const ProgramRun run = run_batch({kBase, "--inverse", design, "--layer", "points", "--crs",
                                     "EPSG:25832", "--columns", "point,chainage,offset,side"},
                                    "");
-  EXPECT_EQ(run.err, design + ":1: warning: computed values replace the book's own columns 'chainage', 'offset' and 'side'\n");
+  EXPECT_EQ(run.err, design +
+                         ":1: warning: computed values replace the book's own columns 'chainage', "
+                         "'offset' and 'side'\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "point,chainage,offset,side\n"

@@ -117,7 +117,9 @@ TEST(GisValues, RealFieldsAndCoordinatesReachTheComputationBitForBit) {
 
   const ProgramRun inverse =
       run_batch({base, "--inverse", book, "--columns", "chainage,offset", "--shortest"});
-  ASSERT_EQ(inverse.err, book + ":1: warning: computed values replace the book's own columns 'chainage', 'offset' and 'side'\n");
+  ASSERT_EQ(inverse.err, book +
+                             ":1: warning: computed values replace the book's own columns "
+                             "'chainage', 'offset' and 'side'\n");
   ASSERT_EQ(inverse.status, 0);
   const auto measured = rows_of(inverse.out);
   ASSERT_EQ(measured.size(), values.size() / 2);
