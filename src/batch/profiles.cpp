@@ -81,7 +81,7 @@ std::optional<int> choose_among(const Options& options, formats::AlignmentFile& 
 }
 
 // A LandXML file's profiles for each alignment: those of its namesake, else all of them.
-std::optional<int> take_landxml(const Options& options, formats::AlignmentFile given,
+std::optional<int> take_landxml(const Options& options, const formats::AlignmentFile& given,
                                 formats::AlignmentFile& file) {
   if (given.unit != file.unit) {
     return cannot_run("--profile: '" + escaped(options.profile) + "' is in " +
@@ -144,7 +144,7 @@ std::optional<int> take_profile_file(const Options& options, formats::AlignmentF
   }
   auto given = said(std::move(landxml), options.profile);
   if (!given) return kCannotRun;
-  return take_landxml(options, std::move(*given), file);
+  return take_landxml(options, *given, file);
 }
 
 }  // namespace
