@@ -53,6 +53,13 @@ TEST(AsStaked, EachStakedPointGetsItsDesignAndTheDifferences) {
         "offset-survey-batch: 3 rows checked, 2 outside the tolerance, 1 row without a z to "
         "check; the largest d_plan 1.50, dz 0.05\n",
         1},
+       {"the design's side from a signed offset, negative on the left",
+        {"--alignment", road, "--as-staked", "--signed-offset", "--columns",
+         "point,offset,design_y,d_offset", "-"},
+        "point,chainage,offset,x,y\nP1,100,-5,100.03,-5.04\nP2,100,5,100,4.9\n",
+        "point,offset,design_y,d_offset\nP1,-5,-5.00,0.04\nP2,5,5.00,-0.10\n",
+        "offset-survey-batch: 2 rows checked; the largest d_plan 0.10\n",
+        0},
        {"within it, status 0",
         {"--alignment", road, "--as-staked", "--stake-tolerance", "0.06", "--columns",
          "point,within", "-"},
