@@ -37,18 +37,9 @@ const std::string kEquationsAfter =
     "<StaEquation staInternal=\"1100\" staAhead=\"1150\"/>\n"
     "<StaEquation staInternal=\"1200\" staBack=\"1250\" staAhead=\"1180\"/>\n";
 
-struct Files {
-  TempFolder folder;
-  std::string path(const std::string& name, const std::string& bytes) {
-    const std::string file = folder / name;
-    write_file(file, bytes);
-    return file;
-  }
-};
-
 TEST(AlignmentEnds, ExtendedAlongTheTangentForwardAndInverse) {
-  Files files;
-  const std::string road = files.path("road.xml", landxml(kArcThenLine));
+  TempFolder folder;
+  const std::string road = written(folder, "road.xml", landxml(kArcThenLine));
   expect_books(
       {{"forward: left of north is west, left of west is south",
         {"--extend-ends", "--decimals=6"},
@@ -71,10 +62,10 @@ TEST(AlignmentEnds, ExtendedAlongTheTangentForwardAndInverse) {
 }
 
 TEST(AlignmentEnds, WithoutTheOptionTheErrorSaysByHowMuch) {
-  Files files;
-  const std::string road = files.path("road.xml", landxml(kArcThenLine));
-  const std::string feet = files.path(
-      "feet.xml",
+  TempFolder folder;
+  const std::string road = written(folder, "road.xml", landxml(kArcThenLine));
+  const std::string feet = written(
+      folder, "feet.xml",
       landxml(kArcThenLine, " staStart=\"0\"", "<Units><Imperial linearUnit=\"foot\"/></Units>\n"));
   const std::string book = "chainage,offset,side\n-10,5,left\n-0.001,0,left\n267.08,0,left\n";
   const std::string hint = "; --extend-ends computes it along the tangent";
@@ -125,12 +116,13 @@ TEST(AlignmentEnds, WithoutTheOptionTheErrorSaysByHowMuch) {
 // start is extended; one the returning line has nearer keeps its foot there, even where the
 // tangent line before the start would be nearer still.
 TEST(AlignmentEnds, OnlyAPointWhoseNearestPointIsTheEndIsExtended) {
-  Files files;
-  const std::string road = files.path(
-      "u.xml", landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
-                       "<Curve rot=\"ccw\" radius=\"50\"><Start>100 0</Start><Center>100 -50"
-                       "</Center><End>100 -100</End></Curve>\n"
-                       "<Line><Start>100 -100</Start><End>-100 -100</End></Line>\n"));
+  TempFolder folder;
+  const std::string road =
+      written(folder, "u.xml",
+              landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
+                      "<Curve rot=\"ccw\" radius=\"50\"><Start>100 0</Start><Center>100 -50"
+                      "</Center><End>100 -100</End></Curve>\n"
+                      "<Line><Start>100 -100</Start><End>-100 -100</End></Line>\n"));
   const std::string book = "x,y\n-50,-30\n-50,-45\n-50,-80\n";
   const std::string kept = "-50,-45,407.079633,55.000000,left\n-50,-80,407.079633,20.000000,left\n";
   expect_books({{"with the option",
@@ -150,8 +142,8 @@ TEST(AlignmentEnds, OnlyAPointWhoseNearestPointIsTheEndIsExtended) {
 
 // The end station as a file prints it may lie a rounding past the end: still the end.
 TEST(AlignmentEnds, WithinTheRoundingAllowanceNothingChanges) {
-  Files files;
-  const std::string road = files.path("road.xml", landxml(kArcThenLine));
+  TempFolder folder;
+  const std::string road = written(folder, "road.xml", landxml(kArcThenLine));
   for (const char* extend : {"--shortest", "--extend-ends"}) {
     SCOPED_TRACE(extend);
     expect_books({{"forward",
@@ -172,10 +164,10 @@ TEST(AlignmentEnds, WithinTheRoundingAllowanceNothingChanges) {
 }
 
 TEST(AlignmentEnds, StationEquationsExtendTheFirstAndTheLastRegion) {
-  Files files;
-  const std::string road =
-      files.path("equations.xml", landxml("<Line><Start>0 0</Start><End>300 0</End></Line>\n",
-                                          " staStart=\"1000\"", "", kEquationsAfter));
+  TempFolder folder;
+  const std::string road = written(folder, "equations.xml",
+                                   landxml("<Line><Start>0 0</Start><End>300 0</End></Line>\n",
+                                           " staStart=\"1000\"", "", kEquationsAfter));
   expect_books(
       {{"forward: below every region, above every region, in region 1 and 3 by name; a gap "
         "and another region stay errors",
@@ -206,12 +198,12 @@ TEST(AlignmentEnds, StationEquationsExtendTheFirstAndTheLastRegion) {
 
 // A road 500 m north whose profile runs from 0 to 400 at +2%.
 TEST(AlignmentEnds, ExtendedRowsBeyondTheProfileHaveNoHeight) {
-  Files files;
+  TempFolder folder;
   const std::string road =
-      files.path("road.xml",
-                 landxml("<Line><Start>0 0</Start><End>500 0</End></Line>\n", " staStart=\"0\"", "",
-                         "<Profile name=\"road\">\n<ProfAlign name=\"design\">\n<PVI>0 100</PVI>\n"
-                         "<PVI>400 108</PVI>\n</ProfAlign>\n</Profile>\n"));
+      written(folder, "road.xml",
+              landxml("<Line><Start>0 0</Start><End>500 0</End></Line>\n", " staStart=\"0\"", "",
+                      "<Profile name=\"road\">\n<ProfAlign name=\"design\">\n<PVI>0 100</PVI>\n"
+                      "<PVI>400 108</PVI>\n</ProfAlign>\n</Profile>\n"));
   const std::string counted =
       "offset-survey-batch: 2 rows lie beyond the design profile: their height is left empty\n";
   expect_books({{"forward",
@@ -230,9 +222,9 @@ TEST(AlignmentEnds, ExtendedRowsBeyondTheProfileHaveNoHeight) {
 
 // An alignment of one line continues as the base line does, to the digit.
 TEST(AlignmentEnds, OneLineGivesTheDigitsOfItsBaseLine) {
-  Files files;
-  const std::string road = files.path(
-      "line.xml", landxml("<Line><Start>1000 2000</Start><End>1300 2400</End></Line>\n"));
+  TempFolder folder;
+  const std::string road = written(
+      folder, "line.xml", landxml("<Line><Start>1000 2000</Start><End>1300 2400</End></Line>\n"));
   const std::string base = "--base=1000,2000,1300,2400";
   for (const bool inverse : {false, true}) {
     SCOPED_TRACE(inverse ? "inverse" : "forward");

@@ -42,18 +42,9 @@ std::string circle(const std::string& radius, const std::string& length = "79.98
          "\" length=\"" + length + "\">200 104</CircCurve>\n<PVI>400 100</PVI>\n</ProfAlign>\n";
 }
 
-struct Files {
-  TempFolder folder;
-  std::string path(const std::string& name, const std::string& bytes) {
-    const std::string file = folder / name;
-    write_file(file, bytes);
-    return file;
-  }
-};
-
 TEST(Heights, ForwardGivesTheDesignHeightWithTheCrossfallOutward) {
-  Files files;
-  const std::string xml = files.path("road.xml", road({kParabola}));
+  TempFolder folder;
+  const std::string xml = written(folder, "road.xml", road({kParabola}));
   const std::string book =
       "point,chainage,offset,side,crossfall\n"
       "A,0,0,left,\nB,150,5,left,-2\nC,175,5,right,-2\nD,200,4,right,\nE,300,10,left,3\n";
@@ -75,14 +66,14 @@ TEST(Heights, ForwardGivesTheDesignHeightWithTheCrossfallOutward) {
 }
 
 TEST(Heights, ACircularCurveIsTheArcWhateverTheSignOfItsRadius) {
-  Files files;
+  TempFolder folder;
   const std::string book = "chainage,offset,side\n180,0,left\n200,0,left\n220,0,left\n250,0,left\n";
   const std::string out =
       "chainage,offset,side,height\n180,0,left,103.500037\n200,0,left,103.600040\n"
       "220,0,left,103.500037\n250,0,left,103.000000\n";
   for (const char* radius : {"2000", "-2000"}) {
     SCOPED_TRACE(radius);
-    const std::string xml = files.path("road.xml", road({circle(radius)}));
+    const std::string xml = written(folder, "road.xml", road({circle(radius)}));
     const ProgramRun run = run_batch(
         {"--alignment", xml, "--decimals", "6", "--columns", "chainage,offset,side,height", "-"},
         book);
@@ -93,8 +84,8 @@ TEST(Heights, ACircularCurveIsTheArcWhateverTheSignOfItsRadius) {
 }
 
 TEST(Heights, InverseGivesTheHeightAtTheFootAndDzFromTheMeasuredZ) {
-  Files files;
-  const std::string xml = files.path("road.xml", road({kParabola}));
+  TempFolder folder;
+  const std::string xml = written(folder, "road.xml", road({kParabola}));
   expect_books({{"dz = z - height: above the design is cut, below fill; an empty z, no dz",
                  {"--alignment", xml, "--inverse", "--crossfall", "-2", "-"},
                  "point,x,y,z\nB,150,-5,103.05\nC,175,5,103.1\nD,300,0,\n",
@@ -113,8 +104,8 @@ TEST(Heights, InverseGivesTheHeightAtTheFootAndDzFromTheMeasuredZ) {
 }
 
 TEST(Heights, RowsBeyondTheProfileAreWrittenWithoutAHeightAndCounted) {
-  Files files;
-  const std::string xml = files.path("road.xml", road({kParabola}));
+  TempFolder folder;
+  const std::string xml = written(folder, "road.xml", road({kParabola}));
   expect_books({{"the road runs to 500, its profile to 400",
                  {"--alignment", xml, "--columns", "chainage,height", "-"},
                  "chainage,offset,side\n399.9999999999,0,left\n450,0,left\n500,0,left\n",
@@ -132,8 +123,8 @@ TEST(Heights, RowsBeyondTheProfileAreWrittenWithoutAHeightAndCounted) {
 }
 
 TEST(Heights, AmongSeveralProfilesTheNamedOneIsUsedAndNoneIsGuessed) {
-  Files files;
-  const std::string xml = files.path("road.xml", road({kParabola, circle("2000")}));
+  TempFolder folder;
+  const std::string xml = written(folder, "road.xml", road({kParabola, circle("2000")}));
   const std::string book = "chainage,offset,side\n200,0,left\n";
   expect_books(
       {{"--profile-name chooses",
@@ -160,14 +151,14 @@ TEST(Heights, AmongSeveralProfilesTheNamedOneIsUsedAndNoneIsGuessed) {
 }
 
 TEST(Heights, AProfileFromAFileOfItsOwnGivesAnyAlignmentItsHeights) {
-  Files files;
-  const std::string polyline = files.path("road.csv", "x,y\n0,0\n500,0\n");
-  const std::string csv = files.path("profile.csv",
-                                     "chainage,height,length,radius\n0,100,,\n200,104,100,\n"
-                                     "400,100,,\n");
+  TempFolder folder;
+  const std::string polyline = written(folder, "road.csv", "x,y\n0,0\n500,0\n");
+  const std::string csv = written(folder, "profile.csv",
+                                  "chainage,height,length,radius\n0,100,,\n200,104,100,\n"
+                                  "400,100,,\n");
   const std::string circle_csv =
-      files.path("circle.csv", "station;height;radius\n0;100;\n200;104;2000\n400;100;\n");
-  const std::string xml = files.path("profile.xml", road({circle("2000")}));
+      written(folder, "circle.csv", "station;height;radius\n0;100;\n200;104;2000\n400;100;\n");
+  const std::string xml = written(folder, "profile.xml", road({circle("2000")}));
   const std::string book = "chainage,offset,side\n175,0,left\n200,0,left\n";
   expect_books({{"a CSV of vertices with a parabola",
                  {"--profile", csv, "-"},
@@ -184,7 +175,7 @@ TEST(Heights, AProfileFromAFileOfItsOwnGivesAnyAlignmentItsHeights) {
                  "",
                  0}},
                {"--alignment", polyline});
-  const std::string semicolons = files.path("road-semicolons.csv", "x;y\n0;0\n500;0\n");
+  const std::string semicolons = written(folder, "road-semicolons.csv", "x;y\n0;0\n500;0\n");
   expect_books({{"a circle in a CSV of the book's delimiter",
                  {"--alignment", semicolons, "--profile", circle_csv, "--delimiter", ";", "-"},
                  "chainage;offset;side\n200;0;left\n",
@@ -194,18 +185,18 @@ TEST(Heights, AProfileFromAFileOfItsOwnGivesAnyAlignmentItsHeights) {
 }
 
 TEST(Heights, AProfileThatCannotBeUsedRefusesTheRunWithItsLine) {
-  Files files;
-  const std::string polyline = files.path("road.csv", "x,y\n0,0\n500,0\n");
-  const std::string overlapping = files.path(
-      "overlap.csv", "chainage,height,length\n0,100,\n100,104,80\n150,102,80\n400,100,\n");
-  const std::string both = files.path("both.csv", "chainage,height,length,radius\n0,1,2,3\n");
-  const std::string feet =
-      files.path("feet.xml", "<LandXML><Units><Imperial linearUnit=\"foot\"/></Units>" +
-                                 road({kParabola}).substr(road({}).find("<Alignments>")));
+  TempFolder folder;
+  const std::string polyline = written(folder, "road.csv", "x,y\n0,0\n500,0\n");
+  const std::string overlapping = written(
+      folder, "overlap.csv", "chainage,height,length\n0,100,\n100,104,80\n150,102,80\n400,100,\n");
+  const std::string both = written(folder, "both.csv", "chainage,height,length,radius\n0,1,2,3\n");
+  const std::string feet = written(folder, "feet.xml",
+                                   "<LandXML><Units><Imperial linearUnit=\"foot\"/></Units>" +
+                                       road({kParabola}).substr(road({}).find("<Alignments>")));
   const std::string overlap_xml =
-      files.path("overlap.xml",
-                 road({"<ProfAlign name=\"p\">\n<PVI>0 100</PVI>\n<ParaCurve length=\"500\">200 104"
-                       "</ParaCurve>\n<PVI>400 100</PVI>\n</ProfAlign>\n"}));
+      written(folder, "overlap.xml",
+              road({"<ProfAlign name=\"p\">\n<PVI>0 100</PVI>\n<ParaCurve length=\"500\">200 104"
+                    "</ParaCurve>\n<PVI>400 100</PVI>\n</ProfAlign>\n"}));
   expect_books(
       {{"curves that overlap",
         {"--alignment", polyline, "--profile", overlapping},
@@ -241,9 +232,10 @@ TEST(Heights, AProfileThatCannotBeUsedRefusesTheRunWithItsLine) {
 // the distance along, which an equation does not change: its displayed stations may begin
 // anew (every kilometre, on a railway) and could not order the vertices.
 TEST(Heights, StationEquationsLeaveTheProfilesContinuousStations) {
-  Files files;
-  const std::string xml = files.path(
-      "road.xml", road({kParabola}, "<StaEquation staInternal=\"100\" staAhead=\"1000\"/>\n"));
+  TempFolder folder;
+  const std::string xml =
+      written(folder, "road.xml",
+              road({kParabola}, "<StaEquation staInternal=\"100\" staAhead=\"1000\"/>\n"));
   expect_books({{"forward: 1075 in region 2 is 175 along",
                  {"--alignment", xml, "--columns", "chainage,height", "-"},
                  "chainage,offset,side\n50,0,left\n1075,0,left\n",
@@ -265,9 +257,9 @@ TEST(Heights, StationEquationsLeaveTheProfilesContinuousStations) {
 }
 
 TEST(Heights, WhatIsAskedOfHeightsWithoutAProfileOrWithAWrongValueIsRefused) {
-  Files files;
-  const std::string flat = files.path("flat.csv", "x,y\n0,0\n500,0\n");
-  const std::string xml = files.path("road.xml", road({kParabola}));
+  TempFolder folder;
+  const std::string flat = written(folder, "flat.csv", "x,y\n0,0\n500,0\n");
+  const std::string xml = written(folder, "road.xml", road({kParabola}));
   const std::string book = "chainage,offset,side\n100,0,left\n";
   const std::string no_profile =
       "the alignment has no design profile to give heights; give one with --profile\n";
@@ -311,8 +303,8 @@ TEST(Heights, WhatIsAskedOfHeightsWithoutAProfileOrWithAWrongValueIsRefused) {
 }
 
 TEST(Heights, ABooksOwnHeightColumnIsReplacedWithAWord) {
-  Files files;
-  const std::string xml = files.path("road.xml", road({kParabola}));
+  TempFolder folder;
+  const std::string xml = written(folder, "road.xml", road({kParabola}));
   expect_books({{"height and dz, inverse",
                  {"--alignment", xml, "--inverse", "--columns", "point,height,dz", "-"},
                  "point,x,y,z,height,dz\nP,100,0,102.5,99,9\n",
@@ -325,9 +317,9 @@ TEST(Heights, ABooksOwnHeightColumnIsReplacedWithAWord) {
 // A CircCurve's length that its radius and grades do not bear out is a warning: exporters
 // round the PVI heights, so a millimetre is let pass.
 TEST(Heights, ACircularCurvesLengthIsCheckedToTheMillimetre) {
-  Files files;
-  const std::string off = files.path("off.xml", road({circle("2000", "80.5")}));
-  const std::string near = files.path("near.xml", road({circle("-2000", "79.9901")}));
+  TempFolder folder;
+  const std::string off = written(folder, "off.xml", road({circle("2000", "80.5")}));
+  const std::string near = written(folder, "near.xml", road({circle("-2000", "79.9901")}));
   const std::string book = "chainage,offset,side\n200,0,left\n";
   const std::string out = "chainage,offset,side,x,y,height\n200,0,left,200.00,0.00,103.60\n";
   expect_books({{"half a metre off",

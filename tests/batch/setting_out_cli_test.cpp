@@ -99,37 +99,30 @@ TEST(SettingOut, TheExampleRoadEvery20) {
   EXPECT_EQ(csv_rows(kerbs.out).size(), 1 + 28 * 3U);
 }
 
-struct Files {
-  TempFolder folder;
-  std::string path(const std::string& name, const std::string& bytes) {
-    const std::string file = folder / name;
-    write_file(file, bytes);
-    return file;
-  }
-};
-
 TEST(SettingOut, JointsOfPolylinesAndArcsEquationsAndMerging) {
-  Files files;
+  TempFolder folder;
   // 300 m north from 1000: at 1100 the stations jump ahead to 1150; at 1250 back to 1180, so
   // that 1200 and 1240 are in regions 2 and 3 both.
   const std::string equations =
-      files.path("equations.xml", landxml("<Line><Start>0 0</Start><End>300 0</End></Line>\n",
-                                          "<StaEquation staInternal=\"1100\" staAhead=\"1150\"/>\n"
-                                          "<StaEquation staInternal=\"1200\" staBack=\"1250\" "
-                                          "staAhead=\"1180\"/>\n"));
+      written(folder, "equations.xml",
+              landxml("<Line><Start>0 0</Start><End>300 0</End></Line>\n",
+                      "<StaEquation staInternal=\"1100\" staAhead=\"1150\"/>\n"
+                      "<StaEquation staInternal=\"1200\" staBack=\"1250\" "
+                      "staAhead=\"1180\"/>\n"));
   // A line, a quarter circle left, another left of half the radius, one right, a line.
-  const std::string arcs = files.path(
-      "arcs.xml", landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
-                          "<Curve rot=\"ccw\"><Start>100 0</Start><Center>100 -100</Center>"
-                          "<End>200 -100</End></Curve>\n"
-                          "<Curve rot=\"ccw\"><Start>200 -100</Start><Center>150 -100</Center>"
-                          "<End>150 -150</End></Curve>\n"
-                          "<Curve rot=\"cw\"><Start>150 -150</Start><Center>150 -200</Center>"
-                          "<End>100 -200</End></Curve>\n"
-                          "<Line><Start>100 -200</Start><End>100 -300</End></Line>\n"));
+  const std::string arcs =
+      written(folder, "arcs.xml",
+              landxml("<Line><Start>0 0</Start><End>100 0</End></Line>\n"
+                      "<Curve rot=\"ccw\"><Start>100 0</Start><Center>100 -100</Center>"
+                      "<End>200 -100</End></Curve>\n"
+                      "<Curve rot=\"ccw\"><Start>200 -100</Start><Center>150 -100</Center>"
+                      "<End>150 -150</End></Curve>\n"
+                      "<Curve rot=\"cw\"><Start>150 -150</Start><Center>150 -200</Center>"
+                      "<End>100 -200</End></Curve>\n"
+                      "<Line><Start>100 -200</Start><End>100 -300</End></Line>\n"));
   // Vertices 0.9 mm past 100, 1.1 mm before 200 and 2 mm past 300 along the polyline.
   const std::string polyline =
-      files.path("centre.csv", "x,y\n0,0\n100.0009,0\n100.0009,100.0002\n0,100.0002\n");
+      written(folder, "centre.csv", "x,y\n0,0\n100.0009,0\n100.0009,100.0002\n0,100.0002\n");
   expect_books(
       {{"the multiples of each region; a station in two regions keeps its id unique",
         {"--alignment", equations, "--every=40", "--decimals=1"},
@@ -170,8 +163,8 @@ TEST(SettingOut, JointsOfPolylinesAndArcsEquationsAndMerging) {
 
 // Stations and offsets closer than the id's millimetre, shown with no decimals.
 TEST(SettingOut, IdsStayUniqueWhereStationsAndOffsetsAreCloserThanAMillimetre) {
-  Files files;
-  const std::string tiny = files.path("tiny.csv", "x,y\n0,0\n0.01,0\n0.01,0.01\n");
+  TempFolder folder;
+  const std::string tiny = written(folder, "tiny.csv", "x,y\n0,0\n0.01,0\n0.01,0.01\n");
   const ProgramRun run = run_batch({"--alignment", tiny, "--every=0.0004", "--decimals=0",
                                     "--offsets=0,0.0001,-0,0", "--columns=point,chainage,side"});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -43,6 +43,14 @@ inline void write_file(const std::string& path, std::string_view bytes) {
   ASSERT_TRUE(file.good()) << path;
 }
 
+// The file `name` in `folder`, written with `bytes`: its path.
+inline std::string written(const TempFolder& folder, std::string_view name,
+                           std::string_view bytes) {
+  const std::string path = folder / name;
+  write_file(path, bytes);
+  return path;
+}
+
 inline std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;
