@@ -104,28 +104,33 @@ Parsed<Tolerance> read_tolerance(std::string_view text) {
   return Tolerance{*a, *b, std::string(text)};
 }
 
-Parsed<double> read_scale_factor(std::string_view text) {
+namespace {
+
+// An option's number that `fits`, or what is wrong: the reader's fault, else `give`.
+template <class Fits>
+Parsed<double> read_fitting_number(std::string_view text, Fits fits, std::string_view give) {
   const auto value = read_option_number(text);
   if (const auto* problem = std::get_if<std::string>(&value)) {
     return *problem + ": '" + escaped(text) + "'";
   }
-  const double factor = std::get<double>(value);
-  if (!(factor > 0) || std::isinf(factor)) {
-    return "give a number greater than 0 and finite, for example 0.9996: '" + escaped(text) + "'";
-  }
-  return factor;
+  const double number = std::get<double>(value);
+  if (!fits(number)) return std::string(give) + ": '" + escaped(text) + "'";
+  return number;
+}
+
+bool positive_and_finite(double value) { return value > 0 && !std::isinf(value); }
+
+}  // namespace
+
+Parsed<double> read_scale_factor(std::string_view text) {
+  return read_fitting_number(text, positive_and_finite,
+                             "give a number greater than 0 and finite, for example 0.9996");
 }
 
 Parsed<double> read_crossfall(std::string_view text) {
-  const auto value = read_option_number(text);
-  if (const auto* problem = std::get_if<std::string>(&value)) {
-    return *problem + ": '" + escaped(text) + "'";
-  }
-  const double percent = std::get<double>(value);
-  if (!std::isfinite(percent)) {
-    return "give a finite number of percent, for example -2.5: '" + escaped(text) + "'";
-  }
-  return percent;
+  return read_fitting_number(
+      text, [](double percent) { return std::isfinite(percent); },
+      "give a finite number of percent, for example -2.5");
 }
 
 Parsed<StakeTolerance> read_stake_tolerance(std::string_view text) {
@@ -151,15 +156,8 @@ Parsed<StakeTolerance> read_stake_tolerance(std::string_view text) {
 }
 
 Parsed<double> read_interval(std::string_view text) {
-  const auto value = read_option_number(text);
-  if (const auto* problem = std::get_if<std::string>(&value)) {
-    return *problem + ": '" + escaped(text) + "'";
-  }
-  const double interval = std::get<double>(value);
-  if (!(interval > 0) || std::isinf(interval)) {
-    return "give a distance greater than 0 and finite, for example 20: '" + escaped(text) + "'";
-  }
-  return interval;
+  return read_fitting_number(text, positive_and_finite,
+                             "give a distance greater than 0 and finite, for example 20");
 }
 
 Parsed<std::vector<double>> read_offset_list(std::string_view text) {
