@@ -5,39 +5,22 @@
 #include <iterator>
 #include <utility>
 
+#include "geometry/key_points.h"
 #include "numbers/result_format.h"
 
 namespace offset_survey::batch {
 
 namespace {
 
-enum class Shape { tangent, curve, spiral };
-
-// An arc without curvature (a bulge of 0) is a tangent.
-Shape shape_of(const AlignmentElement& element) {
-  switch (element.kind()) {
-    case ElementKind::line: return Shape::tangent;
-    case ElementKind::arc: return element.start_curvature() == 0 ? Shape::tangent : Shape::curve;
-    case ElementKind::clothoid: return Shape::spiral;
-  }
-  return Shape::tangent;
-}
-
-// The start, each joint and the end, by increasing distance.
-std::vector<ListStation> key_points(const Route& route) {
-  const Alignment& alignment = route.definition->alignment;
+// The start, each joint and the end, by increasing distance, with their stations.
+std::vector<ListStation> key_stations(const Route& route) {
   const Stationing& stations = *route.stationing;
   std::vector<ListStation> points;
-  const auto add = [&](Ext distance, std::string_view kind) {
-    const RegionStation station = stations.station_at(distance);
-    points.push_back({distance, static_cast<double>(station.station), station.region, kind});
-  };
-  add(0, "start");
-  for (std::size_t i = 1; i < alignment.size(); ++i) {
-    add(alignment.start_of(i),
-        joint_kind(alignment.part(i - 1).element, alignment.part(i).element));
+  for (const KeyPoint& key : key_points(route.definition->alignment)) {
+    const RegionStation station = stations.station_at(key.distance);
+    points.push_back(
+        {key.distance, static_cast<double>(station.station), station.region, key.kind});
   }
-  add(alignment.length(), "end");
   return points;
 }
 
@@ -91,23 +74,9 @@ void put_number(std::string& out, double value) { out += format_shortest(value).
 
 }  // namespace
 
-std::string_view joint_kind(const AlignmentElement& before, const AlignmentElement& after) {
-  const Shape from = shape_of(before);
-  const Shape to = shape_of(after);
-  switch (from) {
-    case Shape::tangent: return to == Shape::tangent ? "PI" : to == Shape::curve ? "PC" : "TS";
-    case Shape::curve:
-      if (to == Shape::tangent) return "PT";
-      if (to == Shape::spiral) return "CS";
-      return (before.end_curvature() > 0) == (after.start_curvature() > 0) ? "PCC" : "PRC";
-    case Shape::spiral: return to == Shape::tangent ? "ST" : to == Shape::curve ? "SC" : "SS";
-  }
-  return "PI";
-}
-
 Parsed<std::vector<ListStation>> list_stations(const Route& route, std::optional<double> every,
                                                Ext merge) {
-  std::vector<ListStation> keys = key_points(route);
+  std::vector<ListStation> keys = key_stations(route);
   if (!every) return keys;
   const Stationing& stations = *route.stationing;
   if (interval_count(stations, *every) > static_cast<Ext>(kMostListStations)) {

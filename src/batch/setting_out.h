@@ -36,11 +36,6 @@ struct ListStation {
   std::string_view kind;  // "station", a joint's name (TS, PC, ...), "start" or "end"
 };
 
-// The name of the joint where `after` follows `before`: TS, SC, CS, ST between a spiral and
-// a tangent or curve, PC and PT between a tangent and a curve, PCC and PRC between curves
-// turning the same way and the other way, SS between spirals, PI between tangents.
-std::string_view joint_kind(const AlignmentElement& before, const AlignmentElement& after);
-
 // The stations of `route`'s list, in order along it: with `every` its multiples besides the
 // joints and the ends, where an interval station within `merge` of a joint or an end is that
 // joint or end. What is wrong where the interval gives more than kMostListStations.
