@@ -234,6 +234,11 @@ void add_picture_options(CLI::App& app, Options& options) {
                  "Also draw the book's base lines and computed\n"
                  "points as an SVG plan in FILE")
       ->option_text("FILE");
+  app.add_option("--profile-sketch", options.profile_sketch,
+                 "Also draw the alignment's longitudinal section:\n"
+                 "its design profile and the points' heights,\n"
+                 "as an SVG in FILE")
+      ->option_text("FILE");
 }
 
 // The GIS and CAD files written and read.

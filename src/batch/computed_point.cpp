@@ -6,6 +6,7 @@ ComputedPoint computed_point(const formats::CsvRow& row, const HeaderLayout& lay
                              const RowResult& result) {
   const std::string_view id = layout.point != kAbsent ? row[layout.point] : std::string_view();
   ComputedPoint computed{id, row.line(), result.base, result.x, result.y};
+  computed.result = &result;
   if (result.route.definition != nullptr) {
     computed.route = &result.route;
     const auto foot = result.route.definition->alignment.position(result.distance, 0);

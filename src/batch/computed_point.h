@@ -28,6 +28,9 @@ struct ComputedPoint {
   const Route* route = nullptr;
   double foot_x = 0;
   double foot_y = 0;
+  // All the row's computed values (its station, height and dz), for a drawing that needs
+  // more than the above.
+  const RowResult* result = nullptr;
 };
 
 // The point of `row`, computed as `result`; it refers to both.

@@ -28,6 +28,8 @@ std::vector<Output> outputs_of(const Options& options) {
   if (!options.output.empty() && options.output != "-")
     outputs.push_back({"--output", options.output});
   if (!options.sketch.empty()) outputs.push_back({"--sketch", options.sketch});
+  if (!options.profile_sketch.empty())
+    outputs.push_back({"--profile-sketch", options.profile_sketch});
   return outputs;
 }
 

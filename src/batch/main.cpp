@@ -25,6 +25,7 @@
 #include "batch/profiles.h"
 #include "batch/result_output.h"
 #include "batch/row_writer.h"
+#include "batch/section_drawing.h"
 #include "batch/setting_out.h"
 #include "batch/table_rows.h"
 #include "formats/csv/csv_rows.h"
@@ -217,8 +218,16 @@ int run(const Options& options, const RunPlan& plan) {
       return *status;
     }
   }
-  ResultOutput output(options, plan);
   const AlignmentLookup* lookup = alignments ? &*alignments : nullptr;
+  std::optional<io::FileReplacement> section_file;
+  Route section_route;
+  if (!options.profile_sketch.empty()) {
+    if (const auto status =
+            open_section(options, lookup, input.fd(), alignment_fd, section_file, section_route)) {
+      return *status;
+    }
+  }
+  ResultOutput output(options, plan);
   if (const auto status = output.open(input.fd(), alignment_fd, millimetre(lookup))) {
     return *status;
   }
@@ -234,6 +243,14 @@ int run(const Options& options, const RunPlan& plan) {
     const std::string title = sketch_title(input.list ? options.alignment : options.input);
     drawing.emplace(title, messages, lookup);
   }
+  std::optional<SectionDrawing> section;
+  if (section_file) {
+    section.emplace(sketch_title(input.list ? options.alignment : options.input), section_route,
+                    *lookup, messages, drawing ? &*drawing : nullptr);
+  }
+  PointObserver* observer = section   ? static_cast<PointObserver*>(&*section)
+                            : drawing ? &*drawing
+                                      : nullptr;
   CsvRowWriter csv_rows(out, options);
   std::optional<TableRowWriter> table_rows;
   RowWriter& rows = output.table() != nullptr ? table_rows.emplace(*output.table(), options)
@@ -241,7 +258,7 @@ int run(const Options& options, const RunPlan& plan) {
   // The list writes its stations exactly, in plain digits, whatever form the output's have.
   Options reading = options;
   if (input.list) reading.station_format = StationFormat::plain;
-  BookPass pass(reading, messages, rows, lookup, drawing ? &*drawing : nullptr);
+  BookPass pass(reading, messages, rows, lookup, observer);
   if (input.list) {
     read_book(*input.list, out, options.delimiter, pass);
   } else {
@@ -262,6 +279,10 @@ int run(const Options& options, const RunPlan& plan) {
     if (!sketch_file->commit()) {
       return cannot_write(options.sketch, sketch_file->error());
     }
+  }
+  if (section) {
+    section->section().write(section_file->out());
+    if (!section_file->commit()) return cannot_write(options.profile_sketch, section_file->error());
   }
   return end == PassEnd::complete ? kComplete : kRowsFailed;
 }

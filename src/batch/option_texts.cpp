@@ -194,6 +194,10 @@ std::optional<int> read_option_texts(const OptionTexts& texts, Options& options,
   if (options.sketch == "-") {
     return cannot_run("--sketch: standard output carries the results; give the sketch a file name");
   }
+  if (options.profile_sketch == "-") {
+    return cannot_run(
+        "--profile-sketch: standard output carries the results; give the section a file name");
+  }
   if (const auto status = read_setting_out_texts(texts, options)) return status;
   if (const auto status = read_alignment_texts(texts, options)) return status;
   if (const auto status = read_output_texts(texts, options, plan)) return status;

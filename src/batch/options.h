@@ -79,7 +79,8 @@ struct Options {
   std::optional<double> scale_factor;
   StationFormat station_format = StationFormat::plain;  // of the chainage column only
   bool keep_going = false;
-  std::string sketch;  // the SVG file to draw the book into; empty: none
+  std::string sketch;          // the SVG file to draw the book into; empty: none
+  std::string profile_sketch;  // the SVG file to draw the longitudinal section into
   // The results' file; empty or "-": standard output. `format`: --format's NAME, csv or a
   // GDAL driver; empty: told by the file's extension (run_plan).
   std::string output;

@@ -100,6 +100,7 @@ std::variant<VerticalProfile, ProfileFault> VerticalProfile::make(
   VerticalProfile profile;
   profile.first_ = vertices.front().station;
   profile.last_ = vertices.back().station;
+  profile.vertices_ = vertices;
   Ext from = profile.first_;  // where the grade before vertex i begins
   for (std::size_t i = 1; i < vertices.size(); ++i) {
     const ProfileVertex& v = vertices[i];

@@ -76,6 +76,11 @@ class VerticalProfile {
   // The grade (rise over run) there, likewise.
   std::optional<Ext> grade_at(Ext station, std::size_t* hint = nullptr) const;
 
+  // What a drawing of the profile needs: the vertices it was made from, and the stations
+  // where its pieces (grades, parabolas' halves, arcs) begin, by increasing station.
+  const std::vector<ProfileVertex>& vertices() const { return vertices_; }
+  const std::vector<Ext>& piece_starts() const { return starts_; }
+
  private:
   // A grade, a parabola's half or an arc, from station `from`: a polynomial in the distance
   // from `from`, or an arc of centre (cx, cy) and radius r, below its centre for a sag.
@@ -97,6 +102,7 @@ class VerticalProfile {
 
   Ext first_ = 0;
   Ext last_ = 0;
+  std::vector<ProfileVertex> vertices_;
   std::vector<Piece> pieces_;  // by their stations
   // Each piece's `from`, on their own: a search reads 16 bytes a piece, not a whole piece,
   // and keeps to a few cache lines.
