@@ -219,14 +219,8 @@ int run(const Options& options, const RunPlan& plan) {
     }
   }
   const AlignmentLookup* lookup = alignments ? &*alignments : nullptr;
-  std::optional<io::FileReplacement> section_file;
-  Route section_route;
-  if (!options.profile_sketch.empty()) {
-    if (const auto status =
-            open_section(options, lookup, input.fd(), alignment_fd, section_file, section_route)) {
-      return *status;
-    }
-  }
+  SectionOutput section(options);
+  if (const auto status = section.open(lookup, input.fd(), alignment_fd)) return *status;
   ResultOutput output(options, plan);
   if (const auto status = output.open(input.fd(), alignment_fd, millimetre(lookup))) {
     return *status;
@@ -243,14 +237,6 @@ int run(const Options& options, const RunPlan& plan) {
     const std::string title = sketch_title(input.list ? options.alignment : options.input);
     drawing.emplace(title, messages, lookup);
   }
-  std::optional<SectionDrawing> section;
-  if (section_file) {
-    section.emplace(sketch_title(input.list ? options.alignment : options.input), section_route,
-                    *lookup, messages, drawing ? &*drawing : nullptr);
-  }
-  PointObserver* observer = section   ? static_cast<PointObserver*>(&*section)
-                            : drawing ? &*drawing
-                                      : nullptr;
   CsvRowWriter csv_rows(out, options);
   std::optional<TableRowWriter> table_rows;
   RowWriter& rows = output.table() != nullptr ? table_rows.emplace(*output.table(), options)
@@ -258,6 +244,9 @@ int run(const Options& options, const RunPlan& plan) {
   // The list writes its stations exactly, in plain digits, whatever form the output's have.
   Options reading = options;
   if (input.list) reading.station_format = StationFormat::plain;
+  PointObserver* observer =
+      section.observer(sketch_title(input.list ? options.alignment : options.input), lookup,
+                       messages, drawing ? &*drawing : nullptr);
   BookPass pass(reading, messages, rows, lookup, observer);
   if (input.list) {
     read_book(*input.list, out, options.delimiter, pass);
@@ -280,10 +269,7 @@ int run(const Options& options, const RunPlan& plan) {
       return cannot_write(options.sketch, sketch_file->error());
     }
   }
-  if (section) {
-    section->section().write(section_file->out());
-    if (!section_file->commit()) return cannot_write(options.profile_sketch, section_file->error());
-  }
+  if (const auto status = section.commit()) return *status;
   return end == PassEnd::complete ? kComplete : kRowsFailed;
 }
 

@@ -79,8 +79,9 @@ struct Options {
   std::optional<double> scale_factor;
   StationFormat station_format = StationFormat::plain;  // of the chainage column only
   bool keep_going = false;
-  std::string sketch;          // the SVG file to draw the book into; empty: none
-  std::string profile_sketch;  // the SVG file to draw the longitudinal section into
+  std::string sketch;  // the SVG file to draw the book into; empty: none
+  // The SVG file to draw the alignment's longitudinal section into; empty: none.
+  std::string profile_sketch;
   // The results' file; empty or "-": standard output. `format`: --format's NAME, csv or a
   // GDAL driver; empty: told by the file's extension (run_plan).
   std::string output;

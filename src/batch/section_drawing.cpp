@@ -37,22 +37,6 @@ std::optional<int> route_of(const Options& options, const AlignmentLookup* align
 
 }  // namespace
 
-std::optional<int> open_section(const Options& options, const AlignmentLookup* alignments,
-                                int book_fd, int alignment_fd,
-                                std::optional<io::FileReplacement>& file, Route& route) {
-  if (const auto status = route_of(options, alignments, route)) return status;
-  const std::string& path = options.profile_sketch;
-  if (const char* refused = replacement_refusal(path, book_fd, alignment_fd)) {
-    return cannot_run(std::string(kOption) + "will not write over '" + escaped(path) +
-                      "': " + refused);
-  }
-  file.emplace(path);
-  if (file->error() != 0) {
-    return cannot_run("cannot write '" + escaped(path) + "': " + std::strerror(file->error()));
-  }
-  return std::nullopt;
-}
-
 SectionDrawing::SectionDrawing(std::string title, const Route& route,
                                const AlignmentLookup& alignments, Messages& messages,
                                PointObserver* next)
@@ -81,6 +65,39 @@ void SectionDrawing::point(const ComputedPoint& point) {
     messages_.program("--profile-sketch: more than " + most +
                       " points; the section shows the first " + most);
   }
+}
+
+std::optional<int> SectionOutput::open(const AlignmentLookup* alignments, int book_fd,
+                                       int alignment_fd) {
+  const std::string& path = options_.profile_sketch;
+  if (path.empty()) return std::nullopt;
+  if (const auto status = route_of(options_, alignments, route_)) return status;
+  if (const char* refused = replacement_refusal(path, book_fd, alignment_fd)) {
+    return cannot_run(std::string(kOption) + "will not write over '" + escaped(path) +
+                      "': " + refused);
+  }
+  file_.emplace(path);
+  if (file_->error() != 0) return cannot_write();
+  return std::nullopt;
+}
+
+PointObserver* SectionOutput::observer(std::string title, const AlignmentLookup* alignments,
+                                       Messages& messages, PointObserver* next) {
+  if (!file_) return next;
+  drawing_.emplace(std::move(title), route_, *alignments, messages, next);
+  return &*drawing_;
+}
+
+std::optional<int> SectionOutput::commit() {
+  if (!drawing_) return std::nullopt;
+  drawing_->section().write(file_->out());
+  if (!file_->commit()) return cannot_write();
+  return std::nullopt;
+}
+
+int SectionOutput::cannot_write() const {
+  return cannot_run("cannot write '" + escaped(options_.profile_sketch) +
+                    "': " + std::strerror(file_->error()));
 }
 
 }  // namespace offset_survey::batch

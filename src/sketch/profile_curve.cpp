@@ -14,6 +14,8 @@ namespace {
 
 constexpr Ext kFont = 10;
 constexpr Ext kLineHeight = 12;
+// How far a grade's text stands above its line: clear of a point's marker on the line.
+constexpr Ext kGradeLift = 8;
 // Quadratic Béziers to a curved piece: a parabola's are exact, an arc's stray from it by
 // far less than the width of the line.
 constexpr int kCurveSteps = 16;
@@ -105,7 +107,7 @@ GradeLabel grade_label(const SectionFrame& frame, const ProfileVertex& a, const 
   label.y = frame.y(a.height) + dy / 2;
   label.degrees = std::atan2(dy, dx) * 180 / std::numbers::pi_v<Ext>;
   label.text = signed_text(grade_between(a, b) * 100, 3) + "%";
-  // The text, above its baseline 6 units over the line and turned with it, as the boxes
+  // The text, above its baseline kGradeLift over the line and turned with it, as the boxes
   // around four pieces of it, which follow a steep text closely.
   const Ext half = text_width(label.text, kFont) / 2;
   const Ext length = std::hypot(dx, dy);
@@ -115,7 +117,7 @@ GradeLabel grade_label(const SectionFrame& frame, const ProfileVertex& a, const 
   for (int piece = 0; piece < 4; ++piece) {
     Box box{far, far, -far, -far};
     for (const Ext along : {-half + half * piece / 2, -half + half * (piece + 1) / 2}) {
-      for (const Ext up : {-6 - kFont * kTextAscent, -6 + kFont * kTextDescent}) {
+      for (const Ext up : {-kGradeLift - kFont * kTextAscent, -kGradeLift + kFont * kTextDescent}) {
         const Ext x = label.x + along * cos - up * sin;
         const Ext y = label.y + along * sin + up * cos;
         box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
@@ -166,7 +168,8 @@ void draw_vertices(SvgWriter& svg, const SectionFrame& frame,
     svg << "<circle class=\"pvi\" cx=\"" << frame.x(vertex.station) << "\" cy=\""
         << frame.y(vertex.height) << "\" r=\"3.5\"/>\n";
   }
-  svg << "</g>\n<g font-family=\"sans-serif\" font-size=\"" << kFont << "\" fill=\"#1b5e20\">\n";
+  svg << "</g>\n<g font-family=\"sans-serif\" font-size=\"" << kFont << "\" fill=\"#1b5e20\" "
+      << kHalo << ">\n";
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const VertexLabel label = vertex_label(frame, vertices, i);
     Ext baseline = label.first_baseline;
@@ -179,8 +182,8 @@ void draw_vertices(SvgWriter& svg, const SectionFrame& frame,
   for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
     const GradeLabel label = grade_label(frame, vertices[i], vertices[i + 1]);
     svg << "<text class=\"grade\" transform=\"translate(" << label.x << ' ' << label.y
-        << ") rotate(" << label.degrees << ")\" dy=\"-6\" text-anchor=\"middle\">" << label.text
-        << "</text>\n";
+        << ") rotate(" << label.degrees << ")\" dy=\"" << -kGradeLift
+        << "\" text-anchor=\"middle\">" << label.text << "</text>\n";
   }
   svg << "</g>\n";
 }

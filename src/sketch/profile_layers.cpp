@@ -43,11 +43,11 @@ bool place_label(SvgWriter& svg, const SectionFrame& frame, const SectionDot& do
   const Ext above = frame.y(std::max(dot.design, dot.level())) - 7;
   const Ext below = frame.y(std::min(dot.design, dot.level())) + 7;
   const Ext half = kLabelFont * 0.6L;
-  if (clear_of({x - half, above - width, x + half, above}, taken)) {
+  if (above - width >= kPlotTop && clear_of({x - half, above - width, x + half, above}, taken)) {
     upright_text(svg, "label", x, above, kLabelFont, "start", text);
     return true;
   }
-  if (clear_of({x - half, below, x + half, below + width}, taken)) {
+  if (below + width <= kPlotBottom && clear_of({x - half, below, x + half, below + width}, taken)) {
     upright_text(svg, "label", x, below, kLabelFont, "end", text);
     return true;
   }
@@ -158,7 +158,7 @@ std::size_t draw_dot_labels(SvgWriter& svg, const SectionFrame& frame,
     return dots[a].station < dots[b].station;
   });
   svg << "<g class=\"labels\" font-family=\"sans-serif\" font-size=\"" << kLabelFont
-      << "\" fill=\"#000000\">\n";
+      << "\" fill=\"#000000\" " << kHalo << ">\n";
   std::size_t left_out = 0;
   Ext last = -1e30L;
   for (const std::uint32_t i : order) {

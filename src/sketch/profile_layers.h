@@ -25,6 +25,10 @@ inline constexpr const char* kDesignColour = "#333333";
 inline constexpr const char* kCutColour = "#d62728";
 inline constexpr const char* kFillColour = "#1f77b4";
 inline constexpr const char* kProfileColour = "#2ca02c";
+// Texts drawn over the lines of the section on a white outline, which keeps them legible
+// where they cross one.
+inline constexpr const char* kHalo =
+    "stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
 
 // A point as the section keeps it: its station, design height and measured height (NaN for
 // none).
