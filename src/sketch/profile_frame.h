@@ -24,7 +24,7 @@ inline constexpr Ext kPlotRight = kSectionWidth - 36;
 inline constexpr Ext kPlotTop = 76;
 inline constexpr Ext kPlotBottom = kSectionHeight - 200;
 // The share of the plot's height the heights may fill.
-inline constexpr Ext kHeightsShare = 0.6L;
+inline constexpr Ext kHeightsShare = 0.7L;
 
 struct SectionFrame {
   Ext first_station = 0;  // at the plot's left and right

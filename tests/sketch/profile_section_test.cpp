@@ -190,5 +190,29 @@ TEST(ProfileSection, MarksTheKeyPointsOfTheAlignment) {
   }
 }
 
+// The README's section of the as-built shots: what the program draws of them today is the
+// committed picture.
+TEST(ProfileSection, ReadmePictureIsWhatTheProgramDraws) {
+  const std::string readme = read_file(OFFSET_SURVEY_SOURCE_DIR "/README.md");
+  const std::string heading = "`as-built.csv`:\n\n```text\n";
+  const auto begin = readme.find(heading);
+  ASSERT_NE(begin, std::string::npos) << "the README's as-built.csv example is not found";
+  EXPECT_NE(readme.find("](docs/profile-section.svg)"), std::string::npos) << "no image link";
+  const auto book_begin = begin + heading.size();
+  const auto book_end = readme.find("```\n", book_begin);
+  ASSERT_NE(book_end, std::string::npos);
+
+  const TempFolder folder;
+  const ProgramRun run = run_batch(
+      {"--alignment", OFFSET_SURVEY_SOURCE_DIR "/examples/road-profile.xml", "--inverse",
+       "--crossfall", "-2.5", "--decimals", "3", "--profile-sketch", folder / "profile-section.svg",
+       written(folder, "as-built.csv", readme.substr(book_begin, book_end - book_begin))});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(read_file(folder / "profile-section.svg"),
+            read_file(OFFSET_SURVEY_SOURCE_DIR "/docs/profile-section.svg"))
+      << "docs/profile-section.svg is not what the program draws: write it anew with the "
+         "README's command, as docs/profile-section.svg";
+}
+
 }  // namespace
 }  // namespace offset_survey::testing::profile_section_test
