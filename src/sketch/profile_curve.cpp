@@ -168,8 +168,13 @@ void draw_vertices(SvgWriter& svg, const SectionFrame& frame,
     svg << "<circle class=\"pvi\" cx=\"" << frame.x(vertex.station) << "\" cy=\""
         << frame.y(vertex.height) << "\" r=\"3.5\"/>\n";
   }
-  svg << "</g>\n<g font-family=\"sans-serif\" font-size=\"" << kFont << "\" fill=\"#1b5e20\" "
-      << kHalo << ">\n";
+  svg << "</g>\n";
+}
+
+void draw_vertex_texts(SvgWriter& svg, const SectionFrame& frame,
+                       const std::vector<ProfileVertex>& vertices) {
+  svg << "<g font-family=\"sans-serif\" font-size=\"" << kFont << "\" fill=\"#1b5e20\" " << kHalo
+      << ">\n";
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const VertexLabel label = vertex_label(frame, vertices, i);
     Ext baseline = label.first_baseline;

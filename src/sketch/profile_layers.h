@@ -1,7 +1,8 @@
 // The longitudinal section's picture, one SVG group for each layer, written in the order they
 // are drawn: header, grid and axes, the alignment's key points and equations, the profile,
-// its vertices and grades, the points, their labels, and the legend. Each writes only what
-// its arguments hold; where things lie is the frame's (profile_frame.h).
+// its vertices, the points, the vertices' and grades' texts, the points' labels, and the
+// legend. Each writes only what its arguments hold; where things lie is the frame's
+// (profile_frame.h).
 #ifndef OFFSET_SURVEY_SKETCH_PROFILE_LAYERS_H
 #define OFFSET_SURVEY_SKETCH_PROFILE_LAYERS_H
 
@@ -68,10 +69,13 @@ std::size_t draw_marks(SvgWriter& svg, const SectionFrame& frame,
 // The profile as one path of class "profile", each grade a line and each curve in quadratic
 // Béziers (a parabola exactly).
 void draw_profile(SvgWriter& svg, const SectionFrame& frame, const VerticalProfile& profile);
-// The lines between the vertices, dashed; each vertex a circle of class "pvi" with its
-// station, height and curve; each grade's percent, class "grade", along its line.
+// The lines between the vertices, dashed, and each vertex a circle of class "pvi".
 void draw_vertices(SvgWriter& svg, const SectionFrame& frame,
                    const std::vector<ProfileVertex>& vertices);
+// Each vertex's station, height and curve, class "pvi-label"; each grade's percent, class
+// "grade", along its line. Drawn over the points, so that a crowd of them does not hide them.
+void draw_vertex_texts(SvgWriter& svg, const SectionFrame& frame,
+                       const std::vector<ProfileVertex>& vertices);
 // Where the texts of draw_vertices stand, for the points' labels to keep clear of.
 std::vector<Box> vertex_text_boxes(const SectionFrame& frame,
                                    const std::vector<ProfileVertex>& vertices);

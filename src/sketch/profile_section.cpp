@@ -137,6 +137,7 @@ void ProfileSection::write(io::BufferedWriter& out) const {
   draw_profile(svg, frame, profile_);
   draw_vertices(svg, frame, profile_.vertices());
   draw_dots(svg, frame, points_);
+  draw_vertex_texts(svg, frame, profile_.vertices());
   unlabelled += draw_dot_labels(svg, frame, points_, ids_, id_ends_,
                                 vertex_text_boxes(frame, profile_.vertices()));
   draw_section_legend(svg, caption(unlabelled));
