@@ -168,25 +168,73 @@ TEST(ProfileSection, PrintsItsExaggerationVerticesAndGrades) {
                                       "PVI 400.00", "100.000", "+2.000%", "-2.000%"}));
 }
 
-// The key points of the README's road stand on the station axis at their stations, named.
-TEST(ProfileSection, MarksTheKeyPointsOfTheAlignment) {
-  const TempFolder folder;
-  const ProgramRun run = run_batch(
-      {"--alignment", OFFSET_SURVEY_SOURCE_DIR "/examples/road-profile.xml", "--profile-sketch",
-       folder / "s.svg", written(folder, "b.csv", "chainage,offset,side\n1100,0,left\n")});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string svg = read_file(folder / "s.svg");
-  const PrintedScale scale = printed_scale(svg);
-  const std::vector<std::pair<std::string, double>> expected = {
-      {"start 1000.00", 1000}, {"TS 1150.00", 1150}, {"SC 1200.00", 1200},
-      {"CS 1300.00", 1300},    {"ST 1350.00", 1350}, {"end 1500.00", 1500}};
-  const auto keys = elements(svg, "key");
-  ASSERT_EQ(keys.size(), expected.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(text_of(keys[i]), expected[i].first);
-    double x = 0;
-    ASSERT_EQ(std::sscanf(keys[i].c_str() + keys[i].find("translate(") + 10, "%lf", &x), 1);
-    EXPECT_NEAR(x - 3.5, scale.x(expected[i].second), 0.03) << keys[i];
+// 300 m north from station 1000: at 1100 the stations jump ahead to 1150, at 1200 (shown
+// 1250) back to 1180; the profile counts on from 1000 regardless.
+constexpr std::string_view kEquations = R"(<?xml version="1.0"?>
+<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
+  <Units><Metric linearUnit="meter"/></Units>
+  <Alignments><Alignment name="E" staStart="1000" length="300">
+    <CoordGeom><Line><Start>0 0</Start><End>300 0</End></Line></CoordGeom>
+    <StaEquation staInternal="1100" staAhead="1150"/>
+    <StaEquation staInternal="1200" staBack="1250" staAhead="1180"/>
+    <Profile name="E"><ProfAlign name="Design"><PVI>1000 100</PVI><PVI>1300 106</PVI></ProfAlign></Profile>
+  </Alignment></Alignments>
+</LandXML>
+)";
+
+struct Keys {
+  const char* what;
+  std::string alignment;  // the file's text, or empty for the README's road
+  std::string book;
+  std::vector<std::pair<std::string, double>> marks;  // text, continuous station
+  std::vector<Place> points;
+};
+
+// The key points (and station equations) stand on the station axis at their continuous
+// stations, named by the stations a book shows; the points are at the continuous stations
+// of theirs.
+TEST(ProfileSection, MarksTheKeyPointsAndEquationsOfTheAlignment) {
+  const std::vector<Keys> cases = {
+      {"the README's road",
+       "",
+       "chainage,offset,side\n1100,0,left\n",
+       {{"start 1000.00", 1000},
+        {"TS 1150.00", 1150},
+        {"SC 1200.00", 1200},
+        {"CS 1300.00", 1300},
+        {"ST 1350.00", 1350},
+        {"end 1500.00", 1500}},
+       {{1100, 54}}},
+      {"station equations",
+       std::string(kEquations),
+       "chainage,offset,side,region\n1160,0,left,\n1240,0,left,2\n1240,0,left,3\n",
+       {{"start 1000.00", 1000},
+        {"1100.00 = 1150.00", 1100},
+        {"1250.00 = 1180.00", 1200},
+        {"end 1280.00", 1300}},
+       {{1110, 102.2}, {1190, 103.8}, {1260, 105.2}}},
+  };
+  for (const Keys& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder folder;
+    const std::string alignment = c.alignment.empty() ? OFFSET_SURVEY_SOURCE_DIR
+                                      "/examples/road-profile.xml"
+                                                      : written(folder, "e.xml", c.alignment);
+    const ProgramRun run = run_batch({"--alignment", alignment, "--profile-sketch",
+                                      folder / "s.svg", written(folder, "b.csv", c.book)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = read_file(folder / "s.svg");
+    const PrintedScale scale = printed_scale(svg);
+    const auto keys = elements(svg, "key");
+    ASSERT_EQ(keys.size(), c.marks.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(text_of(keys[i]), c.marks[i].first);
+      double x = 0;
+      ASSERT_EQ(std::sscanf(keys[i].c_str() + keys[i].find("translate(") + 10, "%lf", &x), 1);
+      // The upright text's baseline stands a third of its font right of its place.
+      EXPECT_NEAR(x - 3.5, scale.x(c.marks[i].second), 0.03) << keys[i];
+    }
+    expect_circles_at(svg, "point", c.points);
   }
 }
 
