@@ -132,7 +132,7 @@ std::size_t draw_marks(SvgWriter& svg, const SectionFrame& frame,
   return unlabelled;
 }
 
-void draw_dots(SvgWriter& svg, const SectionFrame& frame, const std::vector<SectionDot>& dots) {
+void draw_dots(SvgWriter& svg, const SectionFrame& frame, const std::deque<SectionDot>& dots) {
   svg << "<g class=\"dz\" stroke-width=\"1.5\">\n";
   for (const SectionDot& dot : dots) {
     if (!dot.has_measured()) continue;
@@ -149,7 +149,7 @@ void draw_dots(SvgWriter& svg, const SectionFrame& frame, const std::vector<Sect
 }
 
 std::size_t draw_dot_labels(SvgWriter& svg, const SectionFrame& frame,
-                            const std::vector<SectionDot>& dots, std::string_view ids,
+                            const std::deque<SectionDot>& dots, std::string_view ids,
                             const std::vector<std::uint32_t>& ends, const std::vector<Box>& taken) {
   if (ends.size() != dots.size()) return 0;
   std::vector<std::uint32_t> order(dots.size());

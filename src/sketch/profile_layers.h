@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,12 +82,12 @@ std::vector<Box> vertex_text_boxes(const SectionFrame& frame,
                                    const std::vector<ProfileVertex>& vertices);
 // The points as circles of class "point", and from each measured one's design height to it
 // a line coloured by cut and fill.
-void draw_dots(SvgWriter& svg, const SectionFrame& frame, const std::vector<SectionDot>& dots);
+void draw_dots(SvgWriter& svg, const SectionFrame& frame, const std::deque<SectionDot>& dots);
 // Each point's id (`ids`: the ids one after the other, point i's ending at ends[i]) and dz,
 // class "label", upright above it, or below it where above it would cover one of `taken`,
 // where it covers no other label; the number left out.
 std::size_t draw_dot_labels(SvgWriter& svg, const SectionFrame& frame,
-                            const std::vector<SectionDot>& dots, std::string_view ids,
+                            const std::deque<SectionDot>& dots, std::string_view ids,
                             const std::vector<std::uint32_t>& ends, const std::vector<Box>& taken);
 // The key to the colours, and `caption` below it.
 void draw_section_legend(SvgWriter& svg, std::string_view caption);

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,7 +76,7 @@ class ProfileSection {
   std::string unit_ = "m";  // as xml_text writes it
   VerticalProfile profile_;
   SectionAlignment alignment_;
-  std::vector<SectionDot> points_;
+  std::deque<SectionDot> points_;  // a deque: no copy of them all as it grows
   // The ids one after the other, cleaned; point i's ends at id_ends_[i]. Kept while labelled.
   std::string ids_;
   std::vector<std::uint32_t> id_ends_;

@@ -4,6 +4,7 @@
 // and status, before anything is written.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +162,34 @@ TEST(ProfileSectionRun, FailedRunKeepsTheOldSection) {
                  written(folder, "b.csv", "point,offset\nP1,3\n")});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(read_file(section), "old");
+}
+
+// After a million points the section draws no more, says so once and counts them; beyond
+// 5,000 it writes no ids.
+TEST(ProfileSectionRun, StopsAddingPointsAfterAMillion) {
+  const TempFolder folder;
+  std::string book = "chainage,offset,side\n";
+  for (int i = 0; i <= 1'000'000; ++i) book += "10,0,left\n";
+  RunOptions options;
+  options.binary = OFFSET_SURVEY_BATCH_BINARY;
+  options.arguments = {"--alignment",
+                       written(folder, "a.csv", kAlignment),
+                       "--profile",
+                       written(folder, "p.csv", kProfile),
+                       "--profile-sketch",
+                       folder / "s.svg",
+                       written(folder, "big.csv", book)};
+  options.stdout_path = "/dev/null";
+  options.time_limit = std::chrono::seconds(300);
+  const ProgramRun run = run_program(options);
+  EXPECT_EQ(run.err,
+            "offset-survey-batch: --profile-sketch: more than 1000000 points; the section shows "
+            "the first 1000000\n");
+  EXPECT_EQ(run.status, 0);
+  const std::string svg = read_file(folder / "s.svg");
+  EXPECT_EQ(circles(svg, "point").size(), 1'000'000U);
+  EXPECT_EQ(svg.find("class=\"label\""), std::string::npos);
+  EXPECT_EQ(caption(svg), "1000000 points drawn; 1 more not drawn; no ids beyond 5000 points");
 }
 
 struct Refusal {
