@@ -10,8 +10,9 @@
 
 namespace offset_survey::batch {
 
-// A status, with its message said, where --output or --sketch is the book (open as
-// `book_fd`, or -1), the alignment file, or the other output; nothing where all differ.
+// A status, with its message said, where --output, --sketch or --profile-sketch is the book
+// (open as `book_fd`, or -1), the alignment file, or another output; nothing where all
+// differ.
 // Checked before anything is read, so that a clash costs nothing and changes nothing.
 std::optional<int> refuse_file_clashes(const Options& options, int book_fd);
 
