@@ -99,12 +99,32 @@ struct GradeLabel {
   std::vector<Box> boxes;
 };
 
-GradeLabel grade_label(const SectionFrame& frame, const ProfileVertex& a, const ProfileVertex& b) {
+// How far along the stations the curve at vertex i reaches before it (`after` false) or
+// after it: a parabola's given lengths, an arc's tangent length along its grade.
+Ext reach(const std::vector<ProfileVertex>& vertices, std::size_t i, bool after) {
+  const ProfileVertex& vertex = vertices[i];
+  if (i == 0 || i + 1 == vertices.size() || vertex.curve == VerticalCurve::none) return 0;
+  if (vertex.curve == VerticalCurve::parabola) return after ? vertex.length_out : vertex.length_in;
+  const Ext in = std::atan(grade_between(vertices[i - 1], vertex));
+  const Ext out = std::atan(grade_between(vertex, vertices[i + 1]));
+  const Ext tangent = std::fabs(vertex.radius * std::tan((out - in) / 2));
+  return tangent * std::cos(after ? out : in);
+}
+
+// The text of the grade from vertex i to the next, over the middle of the part of it that
+// no curve takes, else over the middle between the vertices.
+GradeLabel grade_label(const SectionFrame& frame, const std::vector<ProfileVertex>& vertices,
+                       std::size_t i) {
+  const ProfileVertex& a = vertices[i];
+  const ProfileVertex& b = vertices[i + 1];
   const Ext dx = frame.x(b.station) - frame.x(a.station);
   const Ext dy = frame.y(b.height) - frame.y(a.height);
+  const Ext from = a.station + reach(vertices, i, true);
+  const Ext to = b.station - reach(vertices, i + 1, false);
+  const Ext middle = to > from ? (from + to) / 2 : (a.station + b.station) / 2;
   GradeLabel label;
-  label.x = frame.x(a.station) + dx / 2;
-  label.y = frame.y(a.height) + dy / 2;
+  label.x = frame.x(middle);
+  label.y = frame.y(a.height + grade_between(a, b) * (middle - a.station));
   label.degrees = std::atan2(dy, dx) * 180 / std::numbers::pi_v<Ext>;
   label.text = signed_text(grade_between(a, b) * 100, 3) + "%";
   // The text, above its baseline kGradeLift over the line and turned with it, as the boxes
@@ -185,7 +205,7 @@ void draw_vertex_texts(SvgWriter& svg, const SectionFrame& frame,
     }
   }
   for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
-    const GradeLabel label = grade_label(frame, vertices[i], vertices[i + 1]);
+    const GradeLabel label = grade_label(frame, vertices, i);
     svg << "<text class=\"grade\" transform=\"translate(" << label.x << ' ' << label.y
         << ") rotate(" << label.degrees << ")\" dy=\"" << -kGradeLift
         << "\" text-anchor=\"middle\">" << label.text << "</text>\n";
@@ -199,7 +219,7 @@ std::vector<Box> vertex_text_boxes(const SectionFrame& frame,
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     boxes.push_back(vertex_label(frame, vertices, i).box);
     if (i + 1 == vertices.size()) continue;
-    const GradeLabel grade = grade_label(frame, vertices[i], vertices[i + 1]);
+    const GradeLabel grade = grade_label(frame, vertices, i);
     boxes.insert(boxes.end(), grade.boxes.begin(), grade.boxes.end());
   }
   return boxes;
