@@ -16,6 +16,7 @@
 #include "formats/gis/gdal_errors.h"
 #include "formats/gis/gdal_fields.h"
 #include "formats/gis/gdal_paths.h"
+#include "io/write_failure.h"
 
 namespace offset_survey::formats::gis {
 
@@ -58,7 +59,7 @@ class GdalWriter final : public GisWriter {
   // A write that failed is the cause of whatever GDAL made of it.
   bool fail(const char* otherwise) {
     error_ = errors_.take(otherwise);
-    if (checked_failure() != 0) error_ = write_failure_text(checked_failure());
+    if (checked_failure() != 0) error_ = io::write_failure_text(checked_failure());
     return false;
   }
   OGRLayer* create_layer(const char* name, OGRwkbGeometryType type);

@@ -40,13 +40,18 @@ struct GisValue {
 
 // A step of a line's path, from where the last step ended (or the first step's point): a
 // straight segment to (x, y), or a circular arc through (mid_x, mid_y) to (x, y). The first
-// step of a path gives its start; its `arc` is false.
+// step of a path gives its start; its `arc` is false. An arc of an alignment also has its
+// centre and its radius as the design has them (radius 0: not known), which three rounded
+// points of a long flat arc pin only roughly.
 struct GisStep {
   double x = 0;
   double y = 0;
   bool arc = false;
   double mid_x = 0;
   double mid_y = 0;
+  double centre_x = 0;
+  double centre_y = 0;
+  double radius = 0;
 };
 
 // An alignment's stations as the bases layer keeps them, so that the layer read back as an
@@ -101,6 +106,14 @@ class GisWriter {
   // that first used it, its stations and its path. Ignored where the format holds one layer.
   virtual bool base(std::string_view name, std::string_view label, std::int64_t first_line,
                     const GisStations& stations, std::span<const GisStep> path) = 0;
+  // A key point of an alignment (its start, a joint, its end) with the height of its design
+  // profile there (none: it has none), its label (kind and station) and the name of its
+  // base. Only a drawing marks them; other formats ignore them.
+  virtual bool key_point(double x, double y, std::optional<double> z, std::string_view label,
+                         std::string_view base) {
+    (void)x, (void)y, (void)z, (void)label, (void)base;
+    return true;
+  }
   // A point's perpendicular from its foot (fx, fy) to it, with the name of its base and the
   // point's id (empty: none); only when asked for.
   virtual bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
@@ -185,8 +198,8 @@ class GisModule {
 }  // namespace offset_survey::formats
 
 // The module's one entry point, by its name in the module's symbols.
-#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_5
-inline constexpr const char* kGisEntryName = "offset_survey_gis_module_5";
+#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_6
+inline constexpr const char* kGisEntryName = "offset_survey_gis_module_6";
 extern "C" offset_survey::formats::GisModule* OFFSET_SURVEY_GIS_ENTRY();
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_GIS_WRITER_H
