@@ -21,10 +21,11 @@ void foot_on(const BaseLine& base, double x, double y, double& fx, double& fy) {
   fy = base.yA + t * dy;
 }
 
-// The design profile's height at `station`, as a row's is found (batch/alignment_rows.h): a
-// station a rounding beyond either end of the profile is at that end.
-std::optional<double> design_height(const VerticalProfile& profile, Ext station) {
-  const Ext slack = 1e-9L * (profile.last_station() - profile.first_station());
+// The design profile's height at a key point's `station`. A key point within `slack` (1 mm)
+// beyond either end of the profile is at that end: an alignment's end and its profile's,
+// which are the same station in the design, are apart by what the file's rounded
+// coordinates make of the geometry's length.
+std::optional<double> design_height(const VerticalProfile& profile, Ext station, Ext slack) {
   if (station < profile.first_station() && station >= profile.first_station() - slack)
     station = profile.first_station();
   if (station > profile.last_station() && station <= profile.last_station() + slack)
@@ -75,12 +76,11 @@ bool GisOutput::add_key_points(const Route& route, const std::string& label) {
     const auto at = definition.alignment.position(key.distance, 0);
     if (!at) continue;
     const double station = static_cast<double>(route.stationing->station_at(key.distance).station);
-    const std::string text =
-        std::string(key.kind) + ' ' +
-        station_text(format_fixed(station, decimals_).view(), station_format_);
+    const std::string text = std::string(key.kind) + ' ' +
+                             station_text(format_fixed(station, decimals_).view(), station_format_);
     std::optional<double> z;
     if (route.profile != nullptr) {
-      z = design_height(*route.profile, definition.start_station + key.distance);
+      z = design_height(*route.profile, definition.start_station + key.distance, tolerance_);
     }
     if (!writer_.key_point(static_cast<double>(at->x), static_cast<double>(at->y), z, text,
                            label)) {

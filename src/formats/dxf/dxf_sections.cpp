@@ -118,7 +118,8 @@ std::string fixed_digits(std::string_view shortest) {
   point += exponent;
   if (point <= 0) return text + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
   const auto size = static_cast<int>(digits.size());
-  if (point >= size) return text + digits + std::string(static_cast<std::size_t>(point - size), '0');
+  if (point >= size)
+    return text + digits + std::string(static_cast<std::size_t>(point - size), '0');
   return text + digits.substr(0, static_cast<std::size_t>(point)) + '.' +
          digits.substr(static_cast<std::size_t>(point));
 }

@@ -117,7 +117,9 @@ Base& DxfWriter::base_named(std::string_view label) {
 
 const std::string& DxfWriter::layer(Base& base, LayerKind kind) {
   if (base.layers[kind] < 0) {
-    const char* prefix = kind != path ? kPrefixes[kind] : base.alignment ? "alignment-" : "baseline-";
+    const char* prefix = kind != path     ? kPrefixes[kind]
+                         : base.alignment ? "alignment-"
+                                          : "baseline-";
     base.layers[kind] = static_cast<int>(layers_.size());
     layers_.push_back({prefix + base.name, kColours[kind]});
   }

@@ -1,4 +1,4 @@
-// The field book's results as a GIS or CAD file, and a book from a GIS file's layer: the
+// The field book's results as a GIS file, and a book from a GIS file's layer: the
 // interface between the program and its GDAL module (formats/gis/), which alone links GDAL.
 // Linking GDAL costs a run about 80 ms of start-up and 35 MiB, so the program loads the
 // module (gis_module.h) only when a run reads or writes such a file, and a CSV run never
@@ -78,8 +78,9 @@ struct GisRequest {
 };
 
 // The layers of one file: `points`, then where the format holds more than one layer,
-// `bases` (each base line or alignment once) and `perpendiculars` (foot to point). DXF has
-// one table of entities: there each feature's Layer is the name of its base.
+// `bases` (each base line or alignment once) and `perpendiculars` (foot to point). A DXF
+// drawing, which the program writes itself (formats/dxf/dxf_writer.h), has its layers by
+// kind and base instead.
 class GisWriter {
  public:
   virtual ~GisWriter() = default;
