@@ -58,6 +58,8 @@ std::string dxf_text(std::string_view utf8) {
       text += '?';
     } else if (is_control(character)) {
       text += ' ';
+    } else if (character == '^') {
+      text += "^ ";  // DXF's caret escapes a control character; "^ " is the caret itself
     } else if (character < 0x100) {
       text += static_cast<char>(character);
     } else {
@@ -70,7 +72,7 @@ std::string dxf_text(std::string_view utf8) {
 }
 
 std::string layer_name(std::string_view utf8) {
-  constexpr std::string_view kRefused = "<>/\\\":;?*|=`";
+  constexpr std::string_view kRefused = "<>/\\\":;?*|=`^";
   std::string name;
   each_character(utf8, [&](char32_t character) {
     const bool kept = character < 0x100 && !is_control(character) &&

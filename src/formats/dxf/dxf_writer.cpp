@@ -192,7 +192,9 @@ bool DxfWriter::perpendicular(double fx, double fy, double x, double y, std::str
   Base& base = base_named(base_label);
   const std::string& name = layer(base, perpendiculars);
   start("POLYLINE", name);
-  put_group(scratch_.out(), 66, "1");
+  put_group(scratch_.out(), 66, "1");  // vertices follow
+  // R12's polyline has a point of its own, always 0, whose height is the polyline's.
+  for (const int code : {10, 20, 30}) put_group(scratch_.out(), code, "0");
   put_group(scratch_.out(), 70, "0");
   for (const auto& [vx, vy] : {std::pair{fx, fy}, std::pair{x, y}}) {
     start("VERTEX", name);

@@ -33,6 +33,7 @@ TEST(DxfTexts, LayerNamesLoseWhatALayerCannotHold) {
        "_\xF3"
        "d_"},  // Łódź: Ł and ź are not
       {"bad\xFF", "bad_"},
+      {"a^b", "a_b"},
   };
   for (const Case& c : cases) EXPECT_EQ(layer_name(c.given), c.expected) << c.given;
 }
@@ -46,6 +47,7 @@ TEST(DxfTexts, TextsKeepEveryCharacterTheyCan) {
        "\\U+0141\xF3"
        "d\\U+017A"},
       {"a\nb\x01", "a b "},
+      {"1^J", "1^ J"},
       {"\xF0\x9F\x98\x80", "?"},  // beyond U+FFFF
       {"\xC0\xAF", "??"},         // an overlong slash
   };
