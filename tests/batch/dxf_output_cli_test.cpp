@@ -225,6 +225,20 @@ TEST_F(DxfOutput, TextIsSizedForTheScaleTheDrawingFitsAnA3SheetAt) {
   EXPECT_EQ(drawing.variable("$PDSIZE")->number(40), 3);  // a point's cross, 1.5 mm
 }
 
+// In feet the same rule holds on the sheet: the road in feet, some 460 by 150 ft (140 by
+// 46 m), fits at 1:500, where 2 mm is 1 m, 1/0.3048 ft.
+TEST_F(DxfOutput, InFeetTheTextIsAsHighOnTheSheet) {
+  std::string road = read_file(kRoad);
+  const auto units = road.find("<Metric");
+  road.replace(units, road.find("/>", units) + 2 - units, "<Imperial linearUnit=\"foot\"/>");
+  const std::string feet = folder_ / "feet.xml";
+  write_file(feet, road);
+  const DxfDrawing drawing = drawn({"--alignment", feet}, kBook);
+  const auto ids = drawing.on("ids-Mill Road");
+  ASSERT_FALSE(ids.empty());
+  EXPECT_DOUBLE_EQ(*ids.front()->number(40), 1 / 0.3048);
+}
+
 TEST_F(DxfOutput, WhatCannotBeWrittenIsRefusedAndTheOldFileKept) {
   const std::string book = folder_ / "book.csv";
   write_file(book, kBook);

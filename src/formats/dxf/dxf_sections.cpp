@@ -1,7 +1,6 @@
 #include "formats/dxf/dxf_sections.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "numbers/result_format.h"
@@ -83,10 +82,17 @@ void put_tables(io::BufferedWriter& out, std::span<const DxfLayer> layers) {
 
 }  // namespace
 
+// Codes are 0 to 1071: three digits right-aligned, or four.
 void put_group(io::BufferedWriter& out, int code, std::string_view value) {
-  char text[16];
-  const int size = std::snprintf(text, sizeof text, "%3d\n", code);
-  out.put(std::string_view(text, static_cast<std::size_t>(size)));
+  char text[5] = {' ', ' ', ' ', ' ', '\n'};
+  std::size_t first = 3;
+  do {
+    text[first--] = static_cast<char>('0' + code % 10);
+    code /= 10;
+  } while (code != 0 && first > 0);
+  if (code != 0) text[0] = static_cast<char>('0' + code);
+  const std::size_t start = text[0] == ' ' ? 1 : 0;
+  out.put(std::string_view(text + start, 5 - start));
   out.put(value);
   out.put('\n');
 }
