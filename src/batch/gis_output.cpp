@@ -74,18 +74,21 @@ bool GisOutput::add_key_points(const Route& route, const std::string& label) {
   const formats::AlignmentDefinition& definition = *route.definition;
   for (const KeyPoint& key : key_points(definition.alignment)) {
     const auto at = definition.alignment.position(key.distance, 0);
-    if (!at) continue;
+    const auto left = definition.alignment.position(key.distance, 1);
+    if (!at || !left) continue;
     const double station = static_cast<double>(route.stationing->station_at(key.distance).station);
     const std::string text = std::string(key.kind) + ' ' +
                              station_text(format_fixed(station, decimals_).view(), station_format_);
-    std::optional<double> z;
+    formats::GisKeyPoint point;
+    point.x = static_cast<double>(at->x);
+    point.y = static_cast<double>(at->y);
     if (route.profile != nullptr) {
-      z = design_height(*route.profile, definition.start_station + key.distance, tolerance_);
+      point.z = design_height(*route.profile, definition.start_station + key.distance, tolerance_);
     }
-    if (!writer_.key_point(static_cast<double>(at->x), static_cast<double>(at->y), z, text,
-                           label)) {
-      return false;
-    }
+    point.left_x = static_cast<double>(left->x - at->x);
+    point.left_y = static_cast<double>(left->y - at->y);
+    point.label = text;
+    if (!writer_.key_point(point, label)) return false;
   }
   return true;
 }

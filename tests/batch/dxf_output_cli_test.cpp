@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +160,27 @@ TEST_F(DxfOutput, PointsAndKeyPointsAreAtTheirDesignHeights) {
   }
   EXPECT_EQ(keys[0]->number(10), 2000);
   EXPECT_EQ(keys[0]->number(20), 1000);
+}
+
+// Each key point's label runs square to the alignment, so that the line never crosses it,
+// and reads upright (its direction within a quarter turn of east): at the start, where the
+// road heads east, up the sheet to its left; at the end, on the last line from (2337.0140,
+// 1057.8502) to (2460.8143, 1142.5466) (east, north), down to its right.
+TEST_F(DxfOutput, KeyPointLabelsStandSquareToTheAlignment) {
+  const DxfDrawing drawing = drawn({"--alignment", kRoad}, kBook);
+  std::vector<double> angles;
+  for (const DxfRecord* entity : drawing.on("keypoints-Mill Road")) {
+    if (entity->kind == "TEXT") angles.push_back(entity->number(50).value_or(0));
+  }
+  ASSERT_EQ(angles.size(), 6U);
+  EXPECT_DOUBLE_EQ(angles.front(), 90);
+  const double right = std::atan2(-(2460.8143 - 2337.0140), 1142.5466 - 1057.8502);
+  EXPECT_NEAR(angles.back(), right * 180 / std::numbers::pi + 360, 1e-6);
+  for (const double angle : angles) {
+    EXPECT_TRUE(angle <= 90 || angle > 270) << angle;
+    EXPECT_GE(angle, 0);
+    EXPECT_LT(angle, 360);
+  }
 }
 
 // Inverse, the book's measured z; a row without one has no elevation at all (group 30),

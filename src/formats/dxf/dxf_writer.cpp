@@ -28,10 +28,12 @@ constexpr int kColours[] = {5, 7, 1, 6, 8};
 
 // A text's record in the scratch file, which stands for its TEXT entity until the heights
 // are known: this byte, which no entity's text holds (formats/dxf/dxf_names.h), then
-// "LAYER SIZE EAST NORTH TEXT" and a line's end. SIZE is 'i' for an id, 'l' for a label.
+// "LAYER SIZE EAST NORTH ANGLE TEXT" and a line's end. SIZE is 'i' for an id, 'l' for a
+// label; ANGLE the text's direction in degrees, counter-clockwise from east.
 constexpr char kTextRecord = '\x01';
 
-// Where a text starts from the point it names: to the right, its middle about level with it.
+// Where a text starts from the point it names: along its direction past the point's mark,
+// its middle about level with the point.
 constexpr double kTextRight = 0.5;
 constexpr double kTextDown = 0.35;
 
@@ -69,8 +71,7 @@ class DxfWriter final : public GisWriter {
              std::string_view base, std::string_view id) override;
   bool base(std::string_view name, std::string_view label, std::int64_t first_line,
             const GisStations& stations, std::span<const GisStep> path) override;
-  bool key_point(double x, double y, std::optional<double> z, std::string_view label,
-                 std::string_view base) override;
+  bool key_point(const GisKeyPoint& key, std::string_view base) override;
   bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
                      std::string_view id) override;
   bool close() override;
@@ -83,7 +84,8 @@ class DxfWriter final : public GisWriter {
   void start(const char* entity, const std::string& layer);
   void put_at(int code, double x, double y);
   void put_point(const std::string& layer, double x, double y, std::optional<double> z);
-  void put_text_record(Base& base, LayerKind kind, double x, double y, std::string_view text);
+  void put_text_record(Base& base, LayerKind kind, double x, double y, double angle,
+                       std::string_view text);
   void put_arc(const std::string& layer, const GisStep& from, const GisStep& step);
   bool checked(int error);
   bool copy_entities();
@@ -147,7 +149,7 @@ void DxfWriter::put_point(const std::string& layer, double x, double y, std::opt
   }
 }
 
-void DxfWriter::put_text_record(Base& base, LayerKind kind, double x, double y,
+void DxfWriter::put_text_record(Base& base, LayerKind kind, double x, double y, double angle,
                                 std::string_view text) {
   io::BufferedWriter& out = scratch_.out();
   out.put(kTextRecord);
@@ -156,6 +158,8 @@ void DxfWriter::put_text_record(Base& base, LayerKind kind, double x, double y,
   out.put(format_shortest(y).view());
   out.put(' ');
   out.put(format_shortest(x).view());
+  out.put(' ');
+  out.put(format_shortest(angle).view());
   out.put(' ');
   out.put(dxf::dxf_text(text));
   out.put('\n');
@@ -173,16 +177,19 @@ bool DxfWriter::point(double x, double y, std::optional<double> z, std::span<con
   put_point(layer(base, points), x, y, z);
   if (!id.empty()) {
     layer(base, ids);
-    put_text_record(base, ids, x, y, id);
+    put_text_record(base, ids, x, y, 0, id);
   }
   return checked(scratch_.error());
 }
 
-bool DxfWriter::key_point(double x, double y, std::optional<double> z, std::string_view label,
-                          std::string_view base_label) {
+// A key point's label runs square to the alignment, as a plan's stations do, so that the
+// line never crosses it: out to the left, or to the right where that reads upright.
+bool DxfWriter::key_point(const GisKeyPoint& key, std::string_view base_label) {
   Base& base = base_named(base_label);
-  put_point(layer(base, key_points), x, y, z);
-  put_text_record(base, key_points, x, y, label);
+  put_point(layer(base, key_points), key.x, key.y, key.z);
+  double angle = degrees(key.left_y, key.left_x);
+  if (angle > 90 && angle <= 270) angle = angle >= 180 ? angle - 180 : angle + 180;
+  put_text_record(base, key_points, key.x, key.y, angle, key.label);
   return checked(scratch_.error());
 }
 
@@ -269,13 +276,19 @@ void DxfWriter::put_text(std::string_view record) {
   const double height = word() == "i" ? id_height_ : label_height_;
   const double east = read_real_number(word()).value;
   const double north = read_real_number(word()).value;
+  const double angle = read_real_number(word()).value;
   const std::string& layer = layers_.at(static_cast<std::size_t>(index.value_or(0))).name;
+  const double along = kTextRight * height;
+  const double up = -kTextDown * height;
+  const double cosine = angle == 0 ? 1 : std::cos(angle * std::numbers::pi / 180);
+  const double sine = angle == 0 ? 0 : std::sin(angle * std::numbers::pi / 180);
   put_group(out_, 0, "TEXT");
   put_group(out_, 8, layer);
-  put_number(out_, 10, east + kTextRight * height);
-  put_number(out_, 20, north - kTextDown * height);
+  put_number(out_, 10, east + along * cosine - up * sine);
+  put_number(out_, 20, north + along * sine + up * cosine);
   put_number(out_, 40, height);
   put_group(out_, 1, record);
+  if (angle != 0) put_number(out_, 50, angle);
 }
 
 // The scratch file's bytes into the file, each text's record made its entity.

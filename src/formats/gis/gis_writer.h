@@ -65,6 +65,18 @@ struct GisStations {
   std::string equations;
 };
 
+// A key point of an alignment (its start, a joint, its end): where it is, the height of the
+// design profile there (none: the alignment has none), the unit vector square to the
+// alignment there, to its left, and its label (kind and station).
+struct GisKeyPoint {
+  double x = 0;
+  double y = 0;
+  std::optional<double> z;
+  double left_x = 0;
+  double left_y = 0;
+  std::string_view label;
+};
+
 // What to write: the file (a name whose extension the driver expects), the GDAL driver's
 // short name, the book's coordinate reference system as PROJ reads it (empty: none given),
 // whether the points' perpendiculars get a layer of their own, and the farthest a chord may
@@ -107,12 +119,10 @@ class GisWriter {
   // that first used it, its stations and its path. Ignored where the format holds one layer.
   virtual bool base(std::string_view name, std::string_view label, std::int64_t first_line,
                     const GisStations& stations, std::span<const GisStep> path) = 0;
-  // A key point of an alignment (its start, a joint, its end) with the height of its design
-  // profile there (none: it has none), its label (kind and station) and the name of its
-  // base. Only a drawing marks them; other formats ignore them.
-  virtual bool key_point(double x, double y, std::optional<double> z, std::string_view label,
-                         std::string_view base) {
-    (void)x, (void)y, (void)z, (void)label, (void)base;
+  // A key point of an alignment with the name of its base. Only a drawing marks them; other
+  // formats ignore them.
+  virtual bool key_point(const GisKeyPoint& key, std::string_view base) {
+    (void)key, (void)base;
     return true;
   }
   // A point's perpendicular from its foot (fx, fy) to it, with the name of its base and the
