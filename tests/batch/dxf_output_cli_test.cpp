@@ -74,6 +74,7 @@ TEST_F(DxfOutput, EachKindHasItsLayerNamedAfterTheAlignmentInItsOwnColour) {
                 {"perpendiculars-Mill Road", Kinds{"POLYLINE", "VERTEX", "SEQEND"}},
             }));
   EXPECT_EQ(drawing.on("points-Mill Road").size(), 5U);
+  ASSERT_EQ(drawing.on("ids-Mill Road").size(), 5U);
   EXPECT_EQ(drawing.on("ids-Mill Road").front()->text(1), "P1");
   EXPECT_EQ(drawing.on("perpendiculars-Mill Road").size(), 5U * 4);  // POLYLINE, 2 VERTEX, SEQEND
 }
