@@ -34,7 +34,7 @@ constexpr char kTextRecord = '\x01';
 
 // Where a text starts from the point it names: along its direction past the point's mark,
 // its middle about level with the point.
-constexpr double kTextRight = 0.5;
+constexpr double kTextAlong = 0.5;
 constexpr double kTextDown = 0.35;
 
 struct Base {
@@ -50,7 +50,7 @@ std::string lower_case(std::string text) {
   return text;
 }
 
-// The angle of (east, north) from the centre, counter-clockwise from east, in [0, 360).
+// The direction of (east, north), counter-clockwise from east in degrees, in [0, 360).
 double degrees(double east, double north) {
   const double angle = std::atan2(north, east) * 180 / std::numbers::pi;
   return angle < 0 ? angle + 360 : angle;
@@ -278,7 +278,7 @@ void DxfWriter::put_text(std::string_view record) {
   const double north = read_real_number(word()).value;
   const double angle = read_real_number(word()).value;
   const std::string& layer = layers_.at(static_cast<std::size_t>(index.value_or(0))).name;
-  const double along = kTextRight * height;
+  const double along = kTextAlong * height;
   const double up = -kTextDown * height;
   const double cosine = angle == 0 ? 1 : std::cos(angle * std::numbers::pi / 180);
   const double sine = angle == 0 ? 0 : std::sin(angle * std::numbers::pi / 180);
