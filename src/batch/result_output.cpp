@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "batch/messages.h"
+#include "formats/dxf/dxf_writer.h"
 #include "formats/gis/gis_module.h"
+#include "io/ascii.h"
 
 namespace offset_survey::batch {
 
@@ -51,7 +53,22 @@ std::optional<int> ResultOutput::open(int book_fd, int alignment_fd, double tole
   return std::nullopt;
 }
 
+// A drawing needs no GDAL: the module is not even loaded.
+std::optional<int> ResultOutput::open_dxf(double tolerance) {
+  dxf_file_.emplace(options_.output);
+  if (dxf_file_->error() != 0) return cannot_write(dxf_file_->error());
+  // `tolerance` is 1 mm in the book's unit.
+  const formats::DxfRequest request{options_.output, 0.001 / tolerance, options_.perpendiculars};
+  std::string error;
+  writer_ = formats::open_dxf(dxf_file_->out(), request, error);
+  if (!writer_) return gis_failed(error);
+  gis_.emplace(*writer_, options_.perpendiculars, tolerance, options_.decimals,
+               options_.station_format);
+  return std::nullopt;
+}
+
 std::optional<int> ResultOutput::open_gis(double tolerance) {
+  if (io::equals_ignoring_case(plan_.driver, "dxf")) return open_dxf(tolerance);
   std::string error;
   formats::GisModule* module = formats::load_gis_module(error);
   if (module == nullptr) return cannot_run("--output: " + error);
@@ -64,7 +81,8 @@ std::optional<int> ResultOutput::open_gis(double tolerance) {
                                     options_.perpendiculars, tolerance};
   writer_ = module->open(request, error);
   if (!writer_) return gis_failed(error);
-  gis_.emplace(*writer_, options_.perpendiculars, tolerance);
+  gis_.emplace(*writer_, options_.perpendiculars, tolerance, options_.decimals,
+               options_.station_format);
   return std::nullopt;
 }
 
@@ -85,6 +103,7 @@ std::optional<int> ResultOutput::commit(int book_fd, int alignment_fd) {
     return std::nullopt;
   }
   if (!writer_) return std::nullopt;
+  if (dxf_file_) return commit_dxf();
   const bool closed = writer_->close();
   pass_on_warnings();
   if (!closed) return gis_failed(writer_->error());
@@ -103,6 +122,12 @@ std::optional<int> ResultOutput::commit(int book_fd, int alignment_fd) {
     return gis_failed(plan_.driver + " writes a folder, not a file");
   }
   return cannot_write(gis_files_->error());
+}
+
+std::optional<int> ResultOutput::commit_dxf() {
+  if (!writer_->close()) return gis_failed(writer_->error());
+  if (!dxf_file_->commit()) return cannot_write(dxf_file_->error());
+  return std::nullopt;
 }
 
 }  // namespace offset_survey::batch

@@ -1,5 +1,6 @@
-// Where a run's results go: CSV to standard output, CSV into a file, or a GIS or CAD file's
-// layers through the GDAL module. A file is made before the book is read, so that one that
+// Where a run's results go: CSV to standard output, CSV into a file, a DXF drawing by the
+// program's own writer (formats/dxf/dxf_writer.h), or another GIS file's layers through the
+// GDAL module. A file is made before the book is read, so that one that
 // cannot be written stops the run before its work, and takes the place of an older one only
 // when the run is done: a run that cannot be made leaves the old file as it was, one whose
 // rows failed keeps the rows computed before (or, with --keep-going, around) them.
@@ -49,6 +50,8 @@ class ResultOutput {
 
  private:
   std::optional<int> open_gis(double tolerance);
+  std::optional<int> open_dxf(double tolerance);
+  std::optional<int> commit_dxf();
   std::optional<int> refused(const std::string& path, int book_fd, int alignment_fd) const;
   std::optional<int> cannot_write(int error) const;
   std::optional<int> gis_failed(const std::string& why) const;
@@ -59,6 +62,7 @@ class ResultOutput {
   io::BufferedWriter standard_output_{1};
   std::optional<io::FileReplacement> csv_file_;
   std::optional<io::FileSetReplacement> gis_files_;
+  std::optional<io::FileReplacement> dxf_file_;
   std::unique_ptr<formats::GisWriter> writer_;
   std::optional<GisOutput> gis_;
 };

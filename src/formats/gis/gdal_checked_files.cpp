@@ -109,14 +109,4 @@ std::string checked_path(const std::string& path) {
 
 int checked_failure() { return first_failure; }
 
-std::string write_failure_text(int error) {
-  const std::string said = std::strerror(error);
-  switch (error) {
-    case ENOSPC: return "the disk is full (" + said + ")";
-    case EDQUOT: return "the disk quota is used up (" + said + ")";
-    case EFBIG: return "the file outgrew what the system lets it have (" + said + ")";
-    default: return "writing it failed (" + said + ")";
-  }
-}
-
 }  // namespace offset_survey::formats::gis

@@ -17,10 +17,6 @@ std::string checked_path(const std::string& path);
 // The error number of the first failure since the last call of checked_path, or 0.
 int checked_failure();
 
-// What a failure of `error` means to the user, with the system's own words for it: "the disk
-// is full (No space left on device)".
-std::string write_failure_text(int error);
-
 }  // namespace offset_survey::formats::gis
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_GDAL_CHECKED_FILES_H

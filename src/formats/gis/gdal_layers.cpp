@@ -16,6 +16,7 @@
 #include "formats/gis/gdal_errors.h"
 #include "formats/gis/gdal_fields.h"
 #include "formats/gis/gdal_paths.h"
+#include "io/write_failure.h"
 
 namespace offset_survey::formats::gis {
 
@@ -24,13 +25,6 @@ namespace {
 // Rows a transaction holds: large enough that committing costs nothing per row, small enough
 // that a million-row book never has its whole journal at once.
 constexpr std::int64_t kRowsPerTransaction = 100'000;
-
-// The text of a style string's quoted value: a double quote would end it.
-std::string label_text(std::string_view id) {
-  std::string text(id);
-  std::replace(text.begin(), text.end(), '"', '\'');
-  return text;
-}
 
 class GdalWriter final : public GisWriter {
  public:
@@ -58,7 +52,7 @@ class GdalWriter final : public GisWriter {
   // A write that failed is the cause of whatever GDAL made of it.
   bool fail(const char* otherwise) {
     error_ = errors_.take(otherwise);
-    if (checked_failure() != 0) error_ = write_failure_text(checked_failure());
+    if (checked_failure() != 0) error_ = io::write_failure_text(checked_failure());
     return false;
   }
   OGRLayer* create_layer(const char* name, OGRwkbGeometryType type);
@@ -77,11 +71,9 @@ class GdalWriter final : public GisWriter {
                 std::unique_ptr<OGRGeometry> geometry);
   bool add_perpendicular(std::string_view base, std::string_view id,
                          std::unique_ptr<OGRGeometry> geometry);
-  bool add_label(double x, double y, std::string_view base, std::string_view id);
   bool next_transaction();
   bool write_held();
   void set_text(OGRFeature& feature, int field, std::string_view text);
-  void set_layer(OGRFeature& feature, std::string_view base);
 
   ErrorCatch errors_;
   GDALDriver& driver_;
@@ -99,7 +91,6 @@ class GdalWriter final : public GisWriter {
   std::vector<int> point_fields_;
   std::vector<int> base_fields_;
   std::vector<int> perpendicular_fields_;
-  bool dxf_ = false;
   bool heights_ = false;  // the points are 3D
   // KML writes its layers one after the other: the lines are held until the points are in.
   bool one_layer_at_a_time_ = false;
@@ -121,9 +112,7 @@ class GdalWriter final : public GisWriter {
 
 GdalWriter::GdalWriter(GDALDriver& driver, const GisRequest& request, Target target)
     : driver_(driver), request_(request), target_(std::move(target)) {
-  const std::string name = driver.GetDescription();
-  dxf_ = name == "DXF";
-  one_layer_at_a_time_ = name == "KML";
+  one_layer_at_a_time_ = driver.GetDescription() == std::string_view("KML");
 }
 
 bool GdalWriter::opened(std::string& error) {
@@ -160,7 +149,7 @@ OGRLayer* GdalWriter::create_layer(const char* name, OGRwkbGeometryType type) {
     // (srs_id 0), degrees, unless it is said to be of undefined Cartesian ones (-1).
     crs = &unknown_plane_;
   }
-  OGRLayer* layer = dataset_->CreateLayer(dxf_ ? "entities" : name, crs, type, options);
+  OGRLayer* layer = dataset_->CreateLayer(name, crs, type, options);
   CSLDestroy(options);
   return layer;
 }
@@ -182,13 +171,11 @@ bool GdalWriter::create_fields(OGRLayer& layer, std::span<const GisField> fields
 bool GdalWriter::begin_points(std::span<const GisField> fields, bool heights) {
   const ErrorCatch::Scope scope(errors_);
   heights_ = heights;
-  points_ = create_layer("points", dxf_ ? wkbUnknown : heights ? wkbPoint25D : wkbPoint);
+  points_ = create_layer("points", heights ? wkbPoint25D : wkbPoint);
   if (points_ == nullptr) return fail("the points layer could not be made");
-  if (!dxf_ && !names_fit(*points_, driver_.GetDescription(), fields, error_)) return false;
-  if (!dxf_ && !create_fields(*points_, fields, point_fields_)) return false;
-  if (dxf_) {
-    bases_ = perpendiculars_ = points_;
-  } else if (one_layer()) {
+  if (!names_fit(*points_, driver_.GetDescription(), fields, error_)) return false;
+  if (!create_fields(*points_, fields, point_fields_)) return false;
+  if (one_layer()) {
     if (request_.perpendiculars) {
       error_ = "--perpendiculars: " + std::string(driver_.GetDescription()) +
                " holds one layer, the points; write a GeoPackage (.gpkg) for the lines";
@@ -247,10 +234,6 @@ void GdalWriter::set_text(OGRFeature& feature, int field, std::string_view text)
   feature.SetField(field, scratch_.c_str());
 }
 
-void GdalWriter::set_layer(OGRFeature& feature, std::string_view base) {
-  set_text(feature, feature.GetFieldIndex("Layer"), base);
-}
-
 bool GdalWriter::add(OGRLayer& layer, OGRFeature& feature, std::unique_ptr<OGRGeometry> geometry) {
   return reproject(*geometry) && insert(layer, feature, std::move(geometry));
 }
@@ -270,14 +253,12 @@ bool GdalWriter::insert(OGRLayer& layer, OGRFeature& feature,
 }
 
 // The formats that keep each point's own dimension, so that a point without a height stays 2D
-// beside 3D ones: GeoJSON and KML by their coordinates, a drawing by a POINT without its
-// elevation, a GeoPackage's geometries each with their own header (its layer says that Z is
-// optional). Elsewhere a 2D point in a 3D layer is written with a Z of 0 (a Shapefile) or
-// refused (a FlatGeobuf).
+// beside 3D ones: GeoJSON and KML by their coordinates, a GeoPackage's geometries each with their
+// own header (its layer says that Z is optional). Elsewhere a 2D point in a 3D layer is written
+// with a Z of 0 (a Shapefile) or refused (a FlatGeobuf).
 bool GdalWriter::keeps_points_without_height() const {
   const std::string_view driver = driver_.GetDescription();
-  return dxf_ || driver == "GPKG" || driver == "GeoJSON" || driver == "GeoJSONSeq" ||
-         driver == "KML";
+  return driver == "GPKG" || driver == "GeoJSON" || driver == "GeoJSONSeq" || driver == "KML";
 }
 
 bool GdalWriter::no_height(std::string_view id) {
@@ -289,18 +270,14 @@ bool GdalWriter::no_height(std::string_view id) {
 }
 
 bool GdalWriter::point(double x, double y, std::optional<double> z,
-                       std::span<const GisValue> values, std::string_view base,
+                       std::span<const GisValue> values, std::string_view /*base*/,
                        std::string_view id) {
   const ErrorCatch::Scope scope(errors_);
   if (heights_ && !z && !keeps_points_without_height()) return no_height(id);
   if (++rows_ % kRowsPerTransaction == 0 && !next_transaction()) return false;
   OGRFeature feature(points_->GetLayerDefn());
-  if (dxf_) {
-    set_layer(feature, base);
-  } else {
-    for (std::size_t i = 0; i < values.size() && i < point_fields_.size(); ++i) {
-      set_value(feature, point_fields_[i], values[i], scratch_);
-    }
+  for (std::size_t i = 0; i < values.size() && i < point_fields_.size(); ++i) {
+    set_value(feature, point_fields_[i], values[i], scratch_);
   }
   // Only the plan position is reprojected: the height is the book's level, not an
   // ellipsoidal height that a change of datum would move. A format in longitude and latitude
@@ -310,20 +287,10 @@ bool GdalWriter::point(double x, double y, std::optional<double> z,
   if (heights_ && z) {
     geometry->setZ(to_lon_lat_ ? *z * target_.book_crs.GetLinearUnits() : *z);
   }
-  if (!insert(*points_, feature, std::move(geometry))) return false;
-  return !dxf_ || id.empty() || add_label(x, y, base, id);
+  return insert(*points_, feature, std::move(geometry));
 }
 
-// A point's id in a drawing, as GDAL writes a label there: MTEXT.
-bool GdalWriter::add_label(double x, double y, std::string_view base, std::string_view id) {
-  OGRFeature feature(points_->GetLayerDefn());
-  set_layer(feature, base);
-  const std::string style = "LABEL(t:\"" + label_text(id) + "\",s:0.25g,p:7)";
-  feature.SetStyleString(style.c_str());
-  return add(*points_, feature, std::make_unique<OGRPoint>(y, x));
-}
-
-bool GdalWriter::base(std::string_view name, std::string_view label, std::int64_t first_line,
+bool GdalWriter::base(std::string_view name, std::string_view /*label*/, std::int64_t first_line,
                       const GisStations& stations, std::span<const GisStep> path) {
   const ErrorCatch::Scope scope(errors_);
   if (path.empty() || (bases_ == nullptr && !one_layer_at_a_time_)) return true;
@@ -334,21 +301,17 @@ bool GdalWriter::base(std::string_view name, std::string_view label, std::int64_
     held_.push_back({true, std::string(name), first_line, stations, std::move(geometry), {}});
     return true;
   }
-  return add_base(dxf_ ? label : name, first_line, stations, std::move(geometry));
+  return add_base(name, first_line, stations, std::move(geometry));
 }
 
 bool GdalWriter::add_base(std::string_view name, std::int64_t line, const GisStations& stations,
                           std::unique_ptr<OGRGeometry> geometry) {
   OGRFeature feature(bases_->GetLayerDefn());
-  if (dxf_) {
-    set_layer(feature, name);
-  } else {
-    set_text(feature, base_fields_[0], name);
-    feature.SetField(base_fields_[1], static_cast<GIntBig>(line));
-    if (stations.known) {
-      feature.SetField(base_fields_[2], stations.start);
-      if (!stations.equations.empty()) set_text(feature, base_fields_[3], stations.equations);
-    }
+  set_text(feature, base_fields_[0], name);
+  feature.SetField(base_fields_[1], static_cast<GIntBig>(line));
+  if (stations.known) {
+    feature.SetField(base_fields_[2], stations.start);
+    if (!stations.equations.empty()) set_text(feature, base_fields_[3], stations.equations);
   }
   return add(*bases_, feature, std::move(geometry));
 }
@@ -370,12 +333,8 @@ bool GdalWriter::perpendicular(double fx, double fy, double x, double y, std::st
 bool GdalWriter::add_perpendicular(std::string_view base, std::string_view id,
                                    std::unique_ptr<OGRGeometry> geometry) {
   OGRFeature feature(perpendiculars_->GetLayerDefn());
-  if (dxf_) {
-    set_layer(feature, base);
-  } else {
-    set_text(feature, perpendicular_fields_[0], base);
-    if (!id.empty()) set_text(feature, perpendicular_fields_[1], id);
-  }
+  set_text(feature, perpendicular_fields_[0], base);
+  if (!id.empty()) set_text(feature, perpendicular_fields_[1], id);
   return add(*perpendiculars_, feature, std::move(geometry));
 }
 

@@ -1,4 +1,4 @@
-// The field book's results as a GIS or CAD file, and a book from a GIS file's layer: the
+// The field book's results as a GIS file, and a book from a GIS file's layer: the
 // interface between the program and its GDAL module (formats/gis/), which alone links GDAL.
 // Linking GDAL costs a run about 80 ms of start-up and 35 MiB, so the program loads the
 // module (gis_module.h) only when a run reads or writes such a file, and a CSV run never
@@ -40,13 +40,18 @@ struct GisValue {
 
 // A step of a line's path, from where the last step ended (or the first step's point): a
 // straight segment to (x, y), or a circular arc through (mid_x, mid_y) to (x, y). The first
-// step of a path gives its start; its `arc` is false.
+// step of a path gives its start; its `arc` is false. An arc of an alignment also has its
+// centre and its radius as the design has them (radius 0: not known), which three rounded
+// points of a long flat arc pin only roughly.
 struct GisStep {
   double x = 0;
   double y = 0;
   bool arc = false;
   double mid_x = 0;
   double mid_y = 0;
+  double centre_x = 0;
+  double centre_y = 0;
+  double radius = 0;
 };
 
 // An alignment's stations as the bases layer keeps them, so that the layer read back as an
@@ -58,6 +63,18 @@ struct GisStations {
   bool known = false;
   double start = 0;
   std::string equations;
+};
+
+// A key point of an alignment (its start, a joint, its end): where it is, the height of the
+// design profile there (none: the alignment has none), the unit vector square to the
+// alignment there, to its left, and its label (kind and station).
+struct GisKeyPoint {
+  double x = 0;
+  double y = 0;
+  std::optional<double> z;
+  double left_x = 0;
+  double left_y = 0;
+  std::string_view label;
 };
 
 // What to write: the file (a name whose extension the driver expects), the GDAL driver's
@@ -73,8 +90,9 @@ struct GisRequest {
 };
 
 // The layers of one file: `points`, then where the format holds more than one layer,
-// `bases` (each base line or alignment once) and `perpendiculars` (foot to point). DXF has
-// one table of entities: there each feature's Layer is the name of its base.
+// `bases` (each base line or alignment once) and `perpendiculars` (foot to point). A DXF
+// drawing, which the program writes itself (formats/dxf/dxf_writer.h), has its layers by
+// kind and base instead.
 class GisWriter {
  public:
   virtual ~GisWriter() = default;
@@ -101,6 +119,12 @@ class GisWriter {
   // that first used it, its stations and its path. Ignored where the format holds one layer.
   virtual bool base(std::string_view name, std::string_view label, std::int64_t first_line,
                     const GisStations& stations, std::span<const GisStep> path) = 0;
+  // A key point of an alignment with the name of its base. Only a drawing marks them; other
+  // formats ignore them.
+  virtual bool key_point(const GisKeyPoint& key, std::string_view base) {
+    (void)key, (void)base;
+    return true;
+  }
   // A point's perpendicular from its foot (fx, fy) to it, with the name of its base and the
   // point's id (empty: none); only when asked for.
   virtual bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
@@ -185,8 +209,8 @@ class GisModule {
 }  // namespace offset_survey::formats
 
 // The module's one entry point, by its name in the module's symbols.
-#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_5
-inline constexpr const char* kGisEntryName = "offset_survey_gis_module_5";
+#define OFFSET_SURVEY_GIS_ENTRY offset_survey_gis_module_6
+inline constexpr const char* kGisEntryName = "offset_survey_gis_module_6";
 extern "C" offset_survey::formats::GisModule* OFFSET_SURVEY_GIS_ENTRY();
 
 #endif  // OFFSET_SURVEY_FORMATS_GIS_GIS_WRITER_H

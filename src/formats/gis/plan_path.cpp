@@ -16,7 +16,17 @@ GisStep step_at(const AlignmentElement& element, Ext s) {
 
 // An arc in pieces of at most half a turn, each given by its end and its middle: three
 // points pin a circle, and a piece shorter than the circle leaves no doubt which way round.
+// The centre and radius are the design's: from the arc's start, a radius to its left where
+// it turns left (curvature > 0), to its right where it turns right.
 void add_arc(const AlignmentElement& element, std::vector<GisStep>& path) {
+  if (element.start_curvature() == 0) {  // a bulge of 0: a straight piece
+    path.push_back(step_at(element, element.length()));
+    return;
+  }
+  const ElementPoint start = element.point_at(0);
+  const Ext across = 1 / element.start_curvature();  // signed radius
+  const auto centre_x = static_cast<double>(start.x + across * start.ty);
+  const auto centre_y = static_cast<double>(start.y - across * start.tx);
   const Ext turn = element.length() * std::fabs(element.start_curvature());
   const auto pieces = static_cast<int>(std::max(Ext{1}, std::ceil(turn / std::numbers::pi_v<Ext>)));
   const Ext length = element.length() / pieces;
@@ -26,6 +36,9 @@ void add_arc(const AlignmentElement& element, std::vector<GisStep>& path) {
     step.arc = true;
     step.mid_x = middle.x;
     step.mid_y = middle.y;
+    step.centre_x = centre_x;
+    step.centre_y = centre_y;
+    step.radius = static_cast<double>(std::fabs(across));
     path.push_back(step);
   }
 }

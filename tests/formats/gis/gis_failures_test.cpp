@@ -37,11 +37,12 @@ struct FullDisk {
 TEST(GisFailures, AFileThatOutgrowsTheDiskIsRefusedAndTheOldOneKept) {
   REQUIRE_GDAL_TOOLS();
   // 2000 rows fill the limit while they are written; the two rows of a small book fit in
-  // what GDAL holds, so that its writes fail only as it closes the file.
+  // what GDAL (or the drawing's writer) holds, so that its writes fail only as it closes the
+  // file.
   const std::vector<FullDisk> cases = {
       {"plan.geojson", 2000, 16384}, {"plan.kml", 2000, 16384}, {"plan.gpkg", 2000, 16384},
       {"plan.shp", 2000, 16384},     {"plan.fgb", 2000, 16384}, {"plan.dxf", 2000, 16384},
-      {"plan.geojson", 2, 200},      {"plan.kml", 2, 200},
+      {"plan.geojson", 2, 200},      {"plan.kml", 2, 200},      {"plan.dxf", 2, 200},
   };
   for (const FullDisk& full : cases) {
     SCOPED_TRACE(std::string(full.file) + ", " + std::to_string(full.rows) + " rows");

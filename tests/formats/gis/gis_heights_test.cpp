@@ -60,13 +60,13 @@ struct Feature {
 };
 
 // The layer's points through ogr2ogr as GeoJSON with every digit (17 significant), so that
-// each coordinate reads back to the double GDAL read from the file. A drawing's labels are
-// left out.
+// each coordinate reads back to the double GDAL read from the file. Of a drawing, only the
+// entities of its points layer: not the ids, nor the alignment's key points.
 std::vector<Feature> features(const std::string& file, const std::string& layer) {
   std::vector<std::string> arguments{"-f",  "GeoJSON", "/vsistdout/",           file,
                                      layer, "-lco",    "SIGNIFICANT_FIGURES=17"};
   if (layer == "entities") {
-    arguments.insert(arguments.end(), {"-where", "SubClasses = 'AcDbEntity:AcDbPoint'"});
+    arguments.insert(arguments.end(), {"-where", "Layer LIKE 'points-%'"});
   }
   const ProgramRun run = run_tool(find_tool("ogr2ogr"), arguments);
   EXPECT_EQ(run.status, 0) << run.err;

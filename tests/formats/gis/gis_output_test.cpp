@@ -157,6 +157,8 @@ TEST(GisOutput, ABadRowKeepsTheRowsBeforeItOrWithKeepGoingIsSkipped) {
   EXPECT_EQ(points[3][0], "P4");
 }
 
+// The drawing's layers by kind and base (formats/dxf/dxf_writer.h): the point on its base's
+// points layer, its id on the ids layer.
 TEST(GisOutput, DxfHasEachPointOnItsBasesLayerWithItsIdAsText) {
   REQUIRE_GDAL_TOOLS();
   TempFolder folder;
@@ -164,8 +166,9 @@ TEST(GisOutput, DxfHasEachPointOnItsBasesLayerWithItsIdAsText) {
   const ProgramRun run = run_batch({kBase, "--output", plan}, kBook);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string info = ogrinfo({"-q", "-al", plan});
-  EXPECT_NE(info.find("Layer (String) = line 2"), std::string::npos) << info;
-  EXPECT_NE(info.find("Text (String) = P1"), std::string::npos) << info;
+  EXPECT_NE(info.find("Layer (String) = points-line 2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Layer (String) = ids-line 2\n  Text (String) = P1"), std::string::npos)
+      << info;
   EXPECT_NE(info.find("POINT (499995 5000010)"), std::string::npos) << info;
   EXPECT_NE(info.find("LINESTRING (500000 5000000,500000 5000100)"), std::string::npos) << info;
 }
@@ -196,49 +199,21 @@ TEST(GisOutput, APointPastAnEndHasItsPerpendicularFromTheTangentLine) {
   EXPECT_NE(feet.find("LINESTRING (500000 4999990,499995 4999990)"), std::string::npos) << feet;
 }
 
-TEST(GisOutput, AnArcStaysAnArcInAGeoPackageAndIsChordsWithinAMillimetreElsewhere) {
+// (A drawing's arc is an ARC: batch/dxf_geometry_cli_test.cpp.)
+TEST(GisOutput, AnArcStaysAnArcInAGeoPackage) {
   REQUIRE_GDAL_TOOLS();
   TempFolder folder;
   const std::string alignment = folder / "road.xml";
   write_file(alignment, kArcAlignment);
   const std::string book = "point,chainage,offset,side\nA,150,2,left\n";
   const std::string plan = folder / "plan.gpkg";
-  ProgramRun run = run_batch({"--alignment", alignment, "--output", plan}, book);
+  const ProgramRun run = run_batch({"--alignment", alignment, "--output", plan}, book);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string info = ogrinfo({"-q", plan, "bases"});
   EXPECT_NE(info.find("name (String) = Road 1"), std::string::npos) << info;
   EXPECT_NE(info.find("COMPOUNDCURVE ((500000 5000000,500000 5000100),CIRCULARSTRING ("),
             std::string::npos)
       << info;
-
-  const std::string drawing = folder / "plan.dxf";
-  run = run_batch({"--alignment", alignment, "--output", drawing}, book);
-  ASSERT_EQ(run.status, 0) << run.err;
-  // Every vertex of the polyline on the circle, and enough of them that no chord's middle
-  // strays by more than 1 mm: at most 2·acos(1 - 0.001/100) = 0.0179 rad apart.
-  const std::string polyline = ogrinfo({"-q", "-al", drawing});
-  const auto at = polyline.find("LINESTRING (");
-  ASSERT_NE(at, std::string::npos) << polyline;
-  std::istringstream vertices(polyline.substr(at + 12, polyline.find(')', at) - at - 12));
-  std::vector<std::pair<double, double>> on_arc;
-  std::string pair;
-  while (std::getline(vertices, pair, ',')) {
-    std::istringstream words(pair);
-    double e = 0;
-    double n = 0;
-    words >> e >> n;
-    if (n > 5000100) on_arc.emplace_back(e, n);
-  }
-  ASSERT_GT(on_arc.size(), 80U);
-  double previous = 0;
-  for (const auto& [e, n] : on_arc) {
-    EXPECT_NEAR(std::hypot(e - 499900, n - 5000100), 100, 1e-6);
-    const double angle = std::atan2(n - 5000100, e - 499900);
-    if (previous != 0) {
-      EXPECT_LE(std::fabs(angle - previous), 0.0179);
-    }
-    previous = angle;
-  }
 }
 
 struct Refusal {
@@ -369,19 +344,27 @@ TEST(GisOutput, ACsvRunDoesNotLoadGdal) {
   WaitingRun gis({kBase, "--output", folder / "plan.gpkg"});
   const std::string gis_maps = gis.maps();
   EXPECT_NE(gis_maps.find("libgdal"), std::string::npos) << gis_maps;
+  // A drawing is written by the program itself.
+  WaitingRun dxf({kBase, "--output", folder / "plan.dxf"});
+  const std::string dxf_maps = dxf.maps();
+  EXPECT_NE(dxf_maps.find("offset-survey-batch"), std::string::npos) << dxf_maps;
+  EXPECT_EQ(dxf_maps.find("libgdal"), std::string::npos) << dxf_maps;
 }
 
 TEST(GisOutput, AnInterruptedRunLeavesTheOldFileAndNothingElse) {
   REQUIRE_GDAL_TOOLS();
-  TempFolder folder;
-  const std::string plan = folder / "plan.shp";
-  write_file(plan, "old");
-  WaitingRun run({kBase, "--output", plan});
-  run.signal(SIGTERM);
-  const int status = run.finish();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ(read_file(plan), "old");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+  for (const char* name : {"plan.shp", "plan.dxf"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    const std::string plan = folder / name;
+    write_file(plan, "old");
+    WaitingRun run({kBase, "--output", plan});
+    run.signal(SIGTERM);
+    const int status = run.finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(read_file(plan), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+  }
 }
 
 }  // namespace
