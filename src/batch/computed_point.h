@@ -28,11 +28,15 @@ struct ComputedPoint {
   const Route* route = nullptr;
   double foot_x = 0;
   double foot_y = 0;
+  Side side = Side::right;  // of its line, as the output writes it
+  // As staked (x and y then the design's): the staked point's differences from it.
+  const StakedDifferences* staked = nullptr;
 };
 
-// The point of `row`, computed as `result`; it refers to both.
+// The point of `row`, computed as `result` (`as_staked` where it was a staked point
+// checked against its design); it refers to both.
 ComputedPoint computed_point(const formats::CsvRow& row, const HeaderLayout& layout,
-                             const RowResult& result);
+                             const RowResult& result, bool as_staked = false);
 
 }  // namespace offset_survey::batch
 

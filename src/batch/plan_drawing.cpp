@@ -19,12 +19,25 @@ void PlanDrawing::point(const ComputedPoint& point) {
     drawn.foot_x = point.foot_x;
     drawn.foot_y = point.foot_y;
   }
+  drawn.left = point.side == Side::left;
+  if (point.staked != nullptr) {
+    const StakedDifferences& d = *point.staked;
+    drawn.stake = !d.within   ? sketch::Stake::unjudged
+                  : *d.within ? sketch::Stake::within
+                              : sketch::Stake::outside;
+    drawn.staked_x = point.x + d.dx;
+    drawn.staked_y = point.y + d.dy;
+  }
   sketch_.add(drawn);
   if (!full && sketch_.dropped() > 0) {
     const std::string most = std::to_string(sketch::kDrawnPoints);
     messages_.program("--sketch: more than " + most + " points; the sketch shows the first " +
                       most);
   }
+}
+
+void PlanDrawing::refused(std::int64_t line, std::string_view id, std::string_view why) {
+  sketch_.refuse(line, id, why);
 }
 
 std::uint32_t PlanDrawing::drawn_alignment(const Route& route) {

@@ -23,6 +23,7 @@ class PlanDrawing final : public PointObserver {
   PlanDrawing(std::string title, Messages& messages, const AlignmentLookup* alignments);
 
   void point(const ComputedPoint& point) override;
+  void refused(std::int64_t line, std::string_view id, std::string_view why) override;
   const sketch::Sketch& sketch() const { return sketch_; }
 
  private:

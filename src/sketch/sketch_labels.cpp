@@ -299,6 +299,23 @@ TextAt place_beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap
   return place_text(grid, places, width, font_size);
 }
 
+std::optional<TextAt> place_beside_free(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny,
+                                        Ext gap, Ext width, Ext font_size) {
+  const Ext reach = reach_along(nx, ny, width, font_size);
+  for (const Ext farther : {0, 5, 10}) {
+    const Ext off = gap + farther + reach;
+    for (const Ext side : {1, -1}) {
+      const TextAt at = centred(px + side * off * nx, py + side * off * ny, width, font_size);
+      const Box box = text_box(at, width, font_size);
+      if (grid.free(box)) {
+        grid.occupy(box);
+        return at;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::string_view letter_text(const NameAt& letter) { return letter.what == 0 ? "A" : "B"; }
 
 std::string chainage_text(const NameAt& chainage, RoundLength interval, std::string_view unit) {

@@ -90,6 +90,10 @@ inline constexpr Ext kClearOfLine = kLineReach + 3;
 // unit normal (nx, ny): on that side first and on the other if that has no room (place_text).
 TextAt place_beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap, Ext width,
                     Ext font_size);
+// The same where there is room only: on that side, then the other, then both again a
+// little farther out each time; none, and nothing occupied, where every place is taken.
+std::optional<TextAt> place_beside_free(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny,
+                                        Ext gap, Ext width, Ext font_size);
 
 // The texts of the plan and their fonts: a point's id, a base line's A and B (bold), the
 // chainage of a major tick.
@@ -118,8 +122,10 @@ struct StationText {
 };
 struct StationTexts {
   std::vector<StationText> ends;       // the stations at each alignment's start and end
-  std::vector<StationText> chainages;  // at its major ticks
+  std::vector<StationText> chainages;  // at its ticks
   std::vector<StationText> equations;  // "back = ahead" at each station equation
+  std::vector<StationText> keys;       // "TS 1150.00" at each key point
+  std::size_t left_out = 0;            // texts with no room
 };
 
 // Where a point's label is drawn, in whole units (exact in a float); x is NaN for a label

@@ -45,6 +45,15 @@ void across(SvgWriter& svg, const AlongPage& at, Ext reach) {
       << at.sx + reach * at.nx << ' ' << at.sy + reach * at.ny;
 }
 
+// A diamond on the alignment at `at`, kKeyReach to each side and half that along it.
+void diamond(SvgWriter& svg, const AlongPage& at) {
+  const Ext along = kKeyReach / 2;
+  svg << 'M' << at.sx + kKeyReach * at.nx << ' ' << at.sy + kKeyReach * at.ny << 'L'
+      << at.sx + along * at.ux << ' ' << at.sy + along * at.uy << 'L' << at.sx - kKeyReach * at.nx
+      << ' ' << at.sy - kKeyReach * at.ny << 'L' << at.sx - along * at.ux << ' '
+      << at.sy - along * at.uy << 'Z';
+}
+
 // `path` as path elements with `attributes`, each of at most kCommandsPerPath commands and
 // each after the first from where the one before ended.
 void path_pieces(SvgWriter& svg, const std::vector<PathCommand>& path,
@@ -115,16 +124,32 @@ void draw_perpendiculars(SvgWriter& svg, const View& view, const Plan& plan) {
   svg << "</g>\n";
 }
 
-void draw_markers(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius) {
-  constexpr std::size_t kColours = std::size(kBaseLineColours);
-  for (std::size_t colour = 0; colour < std::min(kColours, plan.tracks()); ++colour) {
-    svg << "<g fill=\"" << kBaseLineColours[colour] << "\">\n";
-    for (const PlanPoint& p : plan.points) {
-      if (plan.colour_of(p) % kColours != colour) continue;
-      svg << "<circle cx=\"" << view.sx(p.y) << "\" cy=\"" << view.sy(p.x) << "\" r=\"" << radius
-          << "\"/>\n";
+void draw_markers(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius,
+                  std::string_view outline) {
+  constexpr std::size_t kOutlines = std::size(kOutlineColours);
+  const bool outlined = plan.tracks() > 1;
+  const std::size_t outlines = outlined ? std::min(kOutlines, plan.tracks()) : 1;
+  for (std::size_t colour = 0; colour < outlines; ++colour) {
+    for (const bool left : {true, false}) {
+      bool opened = false;
+      for (std::size_t i = 0; i < plan.points.size(); ++i) {
+        const PlanPoint& p = plan.points[i];
+        if (plan.left[i] != left || (outlined && plan.colour_of(p) % kOutlines != colour)) continue;
+        if (!opened) {
+          svg << "<g class=\"" << (left ? "left" : "right") << "\" fill=\""
+              << (left ? kLeftColour : kRightColour) << '"';
+          if (outlined) {
+            svg << " stroke=\"" << kOutlineColours[colour] << "\" stroke-width=\"" << outline
+                << '"';
+          }
+          svg << ">\n";
+          opened = true;
+        }
+        svg << "<circle cx=\"" << view.sx(p.y) << "\" cy=\"" << view.sy(p.x) << "\" r=\"" << radius
+            << "\"/>\n";
+      }
+      if (opened) svg << "</g>\n";
     }
-    svg << "</g>\n";
   }
 }
 
@@ -222,7 +247,7 @@ void draw_station_ticks(SvgWriter& svg, const View& view,
     if (!all.empty()) {
       svg << "<path d=\"";
       for (const StationTick& tick : all) {
-        across(svg, tick.at, tick.major ? kMajorTickReach : kTickReach);
+        across(svg, tick.at, kMajorTickReach);
       }
       svg << "\"/>\n";
     }
@@ -232,6 +257,14 @@ void draw_station_ticks(SvgWriter& svg, const View& view,
       across(svg, along_page(view, alignment, distance), kEquationReach);
     }
     svg << "\"/>\n";
+  }
+  svg << "</g>\n<g fill=\"" << kKeyPointColour << "\" stroke=\"#ffffff\" stroke-width=\"1\">\n";
+  for (const PlanAlignment& alignment : alignments) {
+    for (const PlanKey& key : alignment.keys) {
+      svg << "<path class=\"key-point\" d=\"";
+      diamond(svg, along_page(view, alignment, key.distance));
+      svg << "\"/>\n";
+    }
   }
   svg << "</g>\n";
 }
@@ -261,6 +294,7 @@ void draw_station_texts(SvgWriter& svg, const StationTexts& texts) {
   named_texts(svg, texts.ends, "end", kStationFontSize, kFont, text_of);
   named_texts(svg, texts.equations, "equation", kStationFontSize, kFont, text_of);
   named_texts(svg, texts.chainages, "chainage", kStationFontSize, kFont, text_of);
+  named_texts(svg, texts.keys, "key-point", kStationFontSize, kFont, text_of);
 }
 
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids) {

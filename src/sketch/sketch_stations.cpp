@@ -17,11 +17,27 @@ StationText station_at(TextAt at, std::string text) {
   return {static_cast<float>(at.x), static_cast<float>(at.baseline), std::move(text)};
 }
 
-// A text beside the page point `at`, clear of a line through it by `gap`.
-StationText beside(OccupancyGrid& grid, const AlongPage& at, Ext gap, std::string text) {
+// A text beside the page point `at`, clear of a line through it by `gap`, where there is
+// room; else counted in `texts.left_out`.
+void beside(OccupancyGrid& grid, const AlongPage& at, Ext gap, std::string text,
+            std::vector<StationText>& placed, StationTexts& texts) {
   const Ext width = text_width(text, kStationFontSize);
-  return station_at(place_beside(grid, at.sx, at.sy, at.nx, at.ny, gap, width, kStationFontSize),
-                    std::move(text));
+  const auto where =
+      place_beside_free(grid, at.sx, at.sy, at.nx, at.ny, gap, width, kStationFontSize);
+  if (!where) {
+    ++texts.left_out;
+    return;
+  }
+  placed.push_back(station_at(*where, std::move(text)));
+}
+
+// Whether a key point of `alignment` writes the tick's station: it lies where the tick
+// does, to the hundredth of a unit the texts are written in.
+bool written_by_key(const PlanAlignment& alignment, const StationTick& tick, int decimals) {
+  const Ext half = 0.5L * std::pow(Ext{10}, -decimals);
+  return std::any_of(alignment.keys.begin(), alignment.keys.end(), [&](const PlanKey& key) {
+    return std::fabs(key.station - tick.station.value()) < half;
+  });
 }
 
 void occupy_path(OccupancyGrid& grid, const std::vector<PathCommand>& path) {
@@ -63,6 +79,10 @@ std::string equation_text(const PlanAlignment& alignment, std::size_t equation, 
          station_text(alignment.stationing.first_station(region + 1), decimals);
 }
 
+std::string key_text(const PlanKey& key, int decimals) {
+  return key.kind + " " + station_text(key.station, decimals);
+}
+
 void occupy_alignments(OccupancyGrid& grid, const View& view,
                        const std::vector<PlanAlignment>& alignments, RoundLength interval) {
   CurveDetail detail{view.scale, kGridTolerance, 1, true};
@@ -70,11 +90,15 @@ void occupy_alignments(OccupancyGrid& grid, const View& view,
   for (const PlanAlignment& alignment : alignments) {
     occupy_path(grid, alignment_path(view, alignment, detail));
     for (const StationTick& tick : station_ticks(view, alignment, interval)) {
-      occupy_across(grid, tick.at, tick.major ? kMajorTickReach : kTickReach, 0.5L);
+      occupy_across(grid, tick.at, kMajorTickReach, 0.5L);
     }
     for (const Ext distance : alignment.equations) {
       occupy_across(grid, along_page(view, alignment, distance), kEquationReach,
                     kEquationBarWidth / 2 + 0.5L);
+    }
+    for (const PlanKey& key : alignment.keys) {
+      occupy_across(grid, along_page(view, alignment, key.distance), kKeyReach + 1,
+                    kKeyReach / 2 + 1);
     }
   }
 }
@@ -85,19 +109,25 @@ StationTexts place_station_texts(OccupancyGrid& grid, const View& view,
   StationTexts texts;
   const int decimals = station_decimals(interval);
   for (const PlanAlignment& alignment : alignments) {
+    for (const PlanKey& key : alignment.keys) {
+      beside(grid, along_page(view, alignment, key.distance), kKeyReach + kClearOfLine - kLineReach,
+             key_text(key, decimals), texts.keys, texts);
+    }
     for (const bool end : {false, true}) {
-      texts.ends.push_back(beside(grid, inside(view, alignment, end), kClearOfLine,
-                                  end_station_text(alignment, end, decimals)));
+      beside(grid, inside(view, alignment, end), kClearOfLine,
+             end_station_text(alignment, end, decimals), texts.ends, texts);
     }
     for (std::size_t i = 0; i < alignment.equations.size(); ++i) {
-      texts.equations.push_back(beside(grid, along_page(view, alignment, alignment.equations[i]),
-                                       kEquationReach + kClearOfLine - kLineReach,
-                                       equation_text(alignment, i, decimals)));
+      beside(grid, along_page(view, alignment, alignment.equations[i]),
+             kEquationReach + kClearOfLine - kLineReach, equation_text(alignment, i, decimals),
+             texts.equations, texts);
     }
+  }
+  for (const PlanAlignment& alignment : alignments) {
     for (const StationTick& tick : station_ticks(view, alignment, interval)) {
-      if (!tick.major) continue;
-      texts.chainages.push_back(beside(grid, tick.at, kMajorTickReach + kClearOfLine - kLineReach,
-                                       station_text(tick.station)));
+      if (written_by_key(alignment, tick, decimals)) continue;
+      beside(grid, tick.at, kMajorTickReach + kClearOfLine - kLineReach, station_text(tick.station),
+             texts.chainages, texts);
     }
   }
   return texts;

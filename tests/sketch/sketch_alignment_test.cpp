@@ -325,7 +325,6 @@ TEST(StationTicks, StandAtRoundStationsOfEachRegion) {
   struct Tick {
     const char* station;
     double distance;
-    bool major;
   };
   struct Case {
     const char* what;
@@ -339,29 +338,32 @@ TEST(StationTicks, StandAtRoundStationsOfEachRegion) {
        1000,
        {{120, 1130}},
        {5, 1},
-       {{"1050", 50, false},
-        {"1100", 100, false},
-        {"1150", 140, false},
-        {"1200", 190, false},
-        {"1250", 240, true}}},
+       {{"1050", 50}, {"1100", 100}, {"1150", 140}, {"1200", 190}, {"1250", 240}}},
       {"an equation back: 0 to 100, then 50 on, the stations 50 to 100 twice",
        0,
        {{100, 50}},
        {1, 1},
-       {{"10", 10, false},   {"20", 20, false},   {"30", 30, false},   {"40", 40, false},
-        {"50", 50, true},    {"60", 60, false},   {"70", 70, false},   {"80", 80, false},
-        {"90", 90, false},   {"60", 110, false},  {"70", 120, false},  {"80", 130, false},
-        {"90", 140, false},  {"100", 150, true},  {"110", 160, false}, {"120", 170, false},
-        {"130", 180, false}, {"140", 190, false}, {"150", 200, true},  {"160", 210, false},
-        {"170", 220, false}, {"180", 230, false}, {"190", 240, false}, {"200", 250, true}}},
+       {{"10", 10},   {"20", 20},   {"30", 30},   {"40", 40},   {"50", 50},   {"60", 60},
+        {"70", 70},   {"80", 80},   {"90", 90},   {"60", 110},  {"70", 120},  {"80", 130},
+        {"90", 140},  {"100", 150}, {"110", 160}, {"120", 170}, {"130", 180}, {"140", 190},
+        {"150", 200}, {"160", 210}, {"170", 220}, {"180", 230}, {"190", 240}, {"200", 250}}},
+      {"no tick where the end's station as written (1300.00) reads as the tick's",
+       1042.9243673205103,  // the end 1300.004
+       {},
+       {5, 1},
+       {{"1050", 7.0756326794897},
+        {"1100", 57.0756326794897},
+        {"1150", 107.0756326794897},
+        {"1200", 157.0756326794897},
+        {"1250", 207.0756326794897}}},
       {"below zero, no tick at the ends",
        -30,
        {{57.0796326794897, 0}},  // the second region 0 to 200 exactly
        {5, 1},
-       {{"0", 30, true},
-        {"50", 107.0796326794897, false},
-        {"100", 157.0796326794897, false},
-        {"150", 207.0796326794897, false}}},
+       {{"0", 30},
+        {"50", 107.0796326794897},
+        {"100", 157.0796326794897},
+        {"150", 207.0796326794897}}},
   };
   const View view = view_of(1, 300, -300);
   for (const Case& c : cases) {
@@ -373,7 +375,6 @@ TEST(StationTicks, StandAtRoundStationsOfEachRegion) {
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       SCOPED_TRACE(c.ticks[i].station);
       EXPECT_EQ(station_text(ticks[i].station), c.ticks[i].station);
-      EXPECT_EQ(ticks[i].major, c.ticks[i].major);
       // Where the alignment's own arithmetic puts the station's distance, and its left.
       const auto on = def.alignment.position(c.ticks[i].distance, 0);
       const auto left = def.alignment.position(c.ticks[i].distance, 1);
@@ -403,29 +404,33 @@ TEST(StationTexts, NameTheEndsAndBothSidesOfEachEquation) {
 }
 
 // The perpendiculars of points off a base line and off an alignment, each from its foot,
-// and their markers in the colours of the base line and then of the alignment.
+// and their markers filled in the colour of their sides, outlined in the colours of the
+// base line and then of the alignment.
 TEST(SketchLayers, DrawPointsOffAnAlignmentFromTheirFeetInItsColour) {
   Plan plan;
   plan.lines.push_back({0, 0, 100, 0});
   plan.alignments.push_back(plan_alignment(definition(line_and_quarter()), 32));
-  plan.points.push_back({50, -10, 0});      // 10 left of the base line, its foot (50, 0)
-  plan.feet.push_back({150, 0});            // given, wherever it lies
-  plan.points.push_back({150, 20, 0, 0});   // off the alignment
+  plan.points.push_back({50, -10, 0});     // 10 left of the base line, its foot (50, 0)
+  plan.feet.push_back({150, 0});           // given, wherever it lies
+  plan.points.push_back({150, 20, 0, 0});  // off the alignment, on its right
+  plan.left = {true, false};
   const View view = view_of(1, 300, -300);  // sx = y + 300, sy = 300 - x
   std::string text;
   {
     io::BufferedWriter out(text);
     SvgWriter svg(out);
     draw_perpendiculars(svg, view, plan);
-    draw_markers(svg, view, plan, "3.5");
+    draw_markers(svg, view, plan, "3.5", "1.5");
     out.flush();
   }
   EXPECT_EQ(text,
             "<g fill=\"none\" stroke=\"#999999\" stroke-width=\"0.6\">\n"
             "<path d=\"M300.00 250.00L290.00 250.00M300.00 150.00L320.00 150.00\"/>\n"
             "</g>\n"
-            "<g fill=\"#d62728\">\n<circle cx=\"290.00\" cy=\"250.00\" r=\"3.5\"/>\n</g>\n"
-            "<g fill=\"#1f77b4\">\n<circle cx=\"320.00\" cy=\"150.00\" r=\"3.5\"/>\n</g>\n");
+            "<g class=\"left\" fill=\"#1f77b4\" stroke=\"#000000\" stroke-width=\"1.5\">\n"
+            "<circle cx=\"290.00\" cy=\"250.00\" r=\"3.5\"/>\n</g>\n"
+            "<g class=\"right\" fill=\"#ff7f0e\" stroke=\"#8c564b\" stroke-width=\"1.5\">\n"
+            "<circle cx=\"320.00\" cy=\"150.00\" r=\"3.5\"/>\n</g>\n");
 }
 
 std::string drawn(const Sketch& sketch) {
@@ -497,8 +502,9 @@ Sketch road_sketch(const std::string& name) {
 }
 
 // What a user reads of an alignment: its stations at both ends, its equation with both
-// sides, its ticks' round stations every 20 (a fifteenth of 257 m, made round), its name
-// in the legend; and no text over another.
+// sides, its key point (where the arc begins) with its kind and station, each tick's round
+// station every 20 (a fifteenth of 257 m, made round) but the one the key point writes, its
+// name in the legend; and no text over another.
 TEST(SketchOfAnAlignment, NamesItsStationsAndEquationsWithoutOverlap) {
   const std::string svg = drawn(road_sketch("Main Road"));
   EXPECT_NE(svg.find(">6 points, 1 alignment, ticks every 20 m</text>"), std::string::npos);
@@ -506,16 +512,20 @@ TEST(SketchOfAnAlignment, NamesItsStationsAndEquationsWithoutOverlap) {
   const std::vector<SvgText> equations = texts_of(svg, "equation");
   const std::vector<SvgText> chainages = texts_of(svg, "chainage");
   const std::vector<SvgText> labels = texts_of(svg, "label");
+  const std::vector<SvgText> keys = texts_of(svg, "key-point");
   EXPECT_EQ(words(ends), (std::vector<std::string>{"1000.00", "1267.08"}));
   EXPECT_EQ(words(equations), (std::vector<std::string>{"1120.00 = 1130.00"}));
-  EXPECT_EQ(words(chainages), (std::vector<std::string>{"1100", "1200"}));
+  EXPECT_EQ(words(keys), (std::vector<std::string>{"PC 1100.00"}));
+  EXPECT_EQ(words(chainages),
+            (std::vector<std::string>{"1020", "1040", "1060", "1080", "1140", "1160", "1180",
+                                      "1200", "1220", "1240", "1260"}));
   EXPECT_EQ(labels.size(), 6u);
   EXPECT_NE(svg.find(">Main Road: 1000.00 to 1267.08, start (0, 0)</text>"), std::string::npos);
   EXPECT_EQ(occurrences(svg, "class=\"alignment\""), 1u);
   EXPECT_EQ(occurrences(svg, "<path class=\"equation\""), 1u);
 
   std::vector<Box> boxes;
-  for (const auto* group : {&ends, &equations, &chainages}) {
+  for (const auto* group : {&ends, &equations, &chainages, &keys}) {
     for (const SvgText& t : *group) {
       boxes.push_back(text_box({t.x, t.y}, text_width(t.text, kStationFontSize), kStationFontSize));
     }
@@ -557,11 +567,13 @@ TEST(SketchOfAnAlignment, LegendNamesAnAlignmentWithoutANameByItsLine) {
   const std::string svg = drawn(road_sketch(""));
   EXPECT_NE(svg.find(">alignments: name, stations, start (x, y)</text>"), std::string::npos);
   EXPECT_NE(svg.find(">line 7: 1000.00 to 1267.08, start (0, 0)</text>"), std::string::npos);
-  // Its points and its legend entry in the first colour, as the first base line's are.
-  EXPECT_NE(svg.find("<g fill=\"#d62728\">\n<circle "), std::string::npos);
-  const auto legend = svg.find("<g id=\"legend\"");
-  ASSERT_NE(legend, std::string::npos);
-  EXPECT_NE(svg.find("fill=\"#d62728\"/>", legend), std::string::npos);
+  // Its points, all on its right, filled in the right side's colour, with no outline as
+  // they are measured from one alignment only; the key below the legend shows that colour.
+  EXPECT_NE(svg.find("<g class=\"right\" fill=\"#ff7f0e\">\n<circle "), std::string::npos);
+  EXPECT_EQ(svg.find("stroke=\"#000000\" stroke-width=\"1.5\">"), std::string::npos);
+  const auto marks = svg.find("<g id=\"marks\"");
+  ASSERT_NE(marks, std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#ff7f0e\"/>", marks), std::string::npos);
 }
 
 // A plan in feet says so on its scale bar, its base lines' chainages and its subtitle; no

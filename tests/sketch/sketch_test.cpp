@@ -1,8 +1,8 @@
 // The sketch (--sketch FILE) through the real offset-survey-batch binary: rendered by
 // rsvg-convert and read back by its pixels, checked by xmllint, read back as SVG for where
-// its texts lie, and the file's fate when a run fails. The marker colour of the first base
-// line, #d62728, and the north arrow's, #0b3d2e, are the picture's documented colours;
-// nothing else is drawn in them but the first base line's entry in the legend below the
+// its texts lie, and the file's fate when a run fails. The markers' colours, #1f77b4 on the
+// left and #ff7f0e on the right, and the north arrow's, #0b3d2e, are the picture's
+// documented colours; nothing else is drawn in them but the key to the marks below the
 // scale bar.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -116,7 +116,8 @@ TEST(Sketch, DrawsEachPointOnItsSideNorthUp) {
     ASSERT_LT(plan_rows, image.height) << "no legend";
     for (std::size_t row = 0; row < plan_rows; ++row) {
       for (std::size_t column = 0; column < image.width; ++column) {
-        if (!image.is(column, row, kFirstMarker)) continue;
+        if (!image.is(column, row, std::string_view(c.side) == "left" ? kLeftMarker : kRightMarker))
+          continue;
         sum_column += static_cast<double>(column);
         sum_row += static_cast<double>(row);
         ++count;
@@ -297,10 +298,10 @@ TEST(Sketch, StopsAddingPointsAfterAMillion) {
             "1000000\n");
   EXPECT_EQ(run.status, 0);
   const std::string svg = read_file(folder / "plan.svg");
-  EXPECT_EQ(occurrences(svg, "<circle "), 1'000'001u) << "the markers and the legend's";
+  EXPECT_EQ(occurrences(svg, "<circle "), 1'000'002u) << "the markers and the key's two";
   // Beyond 100000 points, markers only: the title, the subtitle, N, the scale bar's two
-  // texts and the legend's heading and one base line.
-  EXPECT_EQ(occurrences(svg, "<text"), 7u);
+  // texts, the legend's heading and one base line, and the key's heading and two sides.
+  EXPECT_EQ(occurrences(svg, "<text"), 10u);
   EXPECT_EQ(occurrences(svg, "class=\"label\""), 0u);
   EXPECT_NE(svg.find("no ids beyond 100000 points"), std::string::npos);
   EXPECT_TRUE(parses(xmllint, folder / "plan.svg"));
@@ -657,7 +658,7 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
            EXPECT_FALSE(meets_segment(box, line, 0.75));
          }
        }},
-      {"the legend names each base line in its colour, then how many more",
+      {"the legend names each base line with its points' outline, then how many more",
        {},
        fourteen,
        [](const std::string& svg) {
@@ -671,13 +672,13 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
          }
          EXPECT_EQ(texts.back(), "and 2 more");
          const auto legend = svg.find("<g id=\"legend\"");
-         const char* colours[] = {"#d62728", "#1f77b4", "#2ca02c", "#9467bd",
-                                  "#ff7f0e", "#8c564b", "#d62728"};
+         const char* colours[] = {"#000000", "#8c564b", "#e377c2", "#17becf",
+                                  "#bcbd22", "#7f7f7f", "#000000"};
          auto at = legend;
          for (const char* colour : colours) {
            at = svg.find("<circle ", at + 1);
            ASSERT_NE(at, std::string::npos);
-           EXPECT_EQ(svg.substr(svg.find("fill=\"", at) + 6, 7), colour);
+           EXPECT_EQ(svg.substr(svg.find("stroke=\"", at) + 8, 7), colour);
          }
        }},
       {"a far outlier gives a short scale label with its unit",
