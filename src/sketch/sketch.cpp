@@ -24,6 +24,8 @@ constexpr std::string_view kLabelledOutlineText = "1.5";
 constexpr std::string_view kUnlabelledOutlineText = "0.6";
 constexpr std::string_view kLabelledDotText = "2.2";
 constexpr std::string_view kUnlabelledDotText = "0.8";
+constexpr std::string_view kLabelledRingText = "6.5";
+constexpr std::string_view kUnlabelledRingText = "3";
 // A unit's name is drawn up to this many bytes.
 constexpr std::size_t kUnitBytes = 16;
 
@@ -205,7 +207,8 @@ void Sketch::draw_plan(SvgWriter& svg, const View& view, RoundLength interval,
   if (labels) draw_perpendiculars(svg, view, plan_);
   draw_markers(svg, view, plan_, labels ? kLabelledRadiusText : kUnlabelledRadiusText,
                labels ? kLabelledOutlineText : kUnlabelledOutlineText);
-  draw_stakes(svg, view, plan_, labels ? kLabelledDotText : kUnlabelledDotText);
+  draw_stakes(svg, view, plan_, labels ? kLabelledDotText : kUnlabelledDotText,
+              labels ? kLabelledRingText : kUnlabelledRingText);
   if (lines) draw_base_lines(svg, view, plan_.lines);
   draw_alignments(svg, view, plan_.alignments);
   if (labels) {

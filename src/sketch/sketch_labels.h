@@ -90,10 +90,22 @@ inline constexpr Ext kClearOfLine = kLineReach + 3;
 // unit normal (nx, ny): on that side first and on the other if that has no room (place_text).
 TextAt place_beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap, Ext width,
                     Ext font_size);
-// The same where there is room only: on that side, then the other, then both again a
-// little farther out each time; none, and nothing occupied, where every place is taken.
-std::optional<TextAt> place_beside_free(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny,
-                                        Ext gap, Ext width, Ext font_size);
+// The same where there is room only: on that side, then the other, then both again farther
+// out each time by kFarther, past a crowd of markers; none, and nothing occupied, where
+// every place is taken. Where it went, how much farther than `gap`, to which side of the
+// normal (1 or -1), and the centre of its box.
+inline constexpr Ext kFarther[] = {0, 5, 10, 20, 35, 50, 70, 95};
+struct FreePlace {
+  TextAt at;
+  Ext farther = 0;
+  Ext side = 1;
+  Ext cx = 0;
+  Ext cy = 0;
+};
+std::optional<FreePlace> place_beside_free(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny,
+                                           Ext gap, Ext width, Ext font_size);
+// A text farther than this from what it names has a leader line to it.
+inline constexpr Ext kLeaderBeyond = 10;
 
 // The texts of the plan and their fonts: a point's id, a base line's A and B (bold), the
 // chainage of a major tick.
@@ -119,6 +131,12 @@ struct StationText {
   float x = 0;
   float baseline = 0;
   std::string text;  // as it is drawn, safe XML
+  // A text placed beyond a crowd has a leader from what it names to its box's centre.
+  bool led = false;
+  float from_x = 0;
+  float from_y = 0;
+  float to_x = 0;
+  float to_y = 0;
 };
 struct StationTexts {
   std::vector<StationText> ends;       // the stations at each alignment's start and end

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "sketch/sketch_stations.h"
@@ -20,10 +21,12 @@ constexpr std::size_t kFeetPerPath = 1000;
 constexpr Ext kTextBackingOpacity = 0.8L;
 
 // Texts that name the base lines and alignments, each on a light box so that it reads over
-// markers and lines, the box as text_box reckons it.
+// markers and lines, the box as text_box reckons it; in `colour`, dark grey but for the key
+// points', which take their diamonds' colour.
 template <class Text, class TextOf>
 void named_texts(SvgWriter& svg, const std::vector<Text>& texts, std::string_view kind,
-                 Ext font_size, std::string_view font, const TextOf& text_of) {
+                 Ext font_size, std::string_view font, const TextOf& text_of,
+                 std::string_view colour = "#333333") {
   if (texts.empty()) return;
   svg << "<g fill=\"#ffffff\" fill-opacity=\"" << kTextBackingOpacity << "\">\n";
   for (const Text& text : texts) {
@@ -31,12 +34,28 @@ void named_texts(SvgWriter& svg, const std::vector<Text>& texts, std::string_vie
     svg << "<rect x=\"" << box.left << "\" y=\"" << box.top << "\" width=\"" << box.right - box.left
         << "\" height=\"" << box.bottom - box.top << "\"/>\n";
   }
-  svg << "</g>\n<g font-family=\"sans-serif\" " << font << " fill=\"#333333\">\n";
+  svg << "</g>\n<g font-family=\"sans-serif\" " << font << " fill=\"" << colour << "\">\n";
   for (const Text& text : texts) {
     svg << "<text class=\"" << kind << "\" x=\"" << static_cast<Ext>(text.x) << "\" y=\""
         << static_cast<Ext>(text.baseline) << "\">" << text_of(text).first << "</text>\n";
   }
   svg << "</g>\n";
+}
+
+// The leaders of the station texts placed beyond a crowd, under their light boxes.
+void draw_leaders(SvgWriter& svg, std::initializer_list<const std::vector<StationText>*> groups) {
+  bool opened = false;
+  for (const std::vector<StationText>* group : groups) {
+    for (const StationText& text : *group) {
+      if (!text.led) continue;
+      if (!opened)
+        svg << "<g class=\"leaders\" fill=\"none\" stroke=\"#555555\" stroke-width=\"0.6\">\n";
+      opened = true;
+      svg << "<path d=\"M" << static_cast<Ext>(text.from_x) << ' ' << static_cast<Ext>(text.from_y)
+          << 'L' << static_cast<Ext>(text.to_x) << ' ' << static_cast<Ext>(text.to_y) << "\"/>\n";
+    }
+  }
+  if (opened) svg << "</g>\n";
 }
 
 // A line across an alignment at `at`, `reach` to each side, as path data.
@@ -291,10 +310,11 @@ void draw_station_texts(SvgWriter& svg, const StationTexts& texts) {
     return std::pair{std::string_view(text.text), text_width(text.text, kStationFontSize)};
   };
   constexpr std::string_view kFont = "font-size=\"10\"";
+  draw_leaders(svg, {&texts.keys, &texts.ends, &texts.equations, &texts.chainages});
   named_texts(svg, texts.ends, "end", kStationFontSize, kFont, text_of);
   named_texts(svg, texts.equations, "equation", kStationFontSize, kFont, text_of);
   named_texts(svg, texts.chainages, "chainage", kStationFontSize, kFont, text_of);
-  named_texts(svg, texts.keys, "key-point", kStationFontSize, kFont, text_of);
+  named_texts(svg, texts.keys, "key-point", kStationFontSize, kFont, text_of, kKeyPointColour);
 }
 
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids) {

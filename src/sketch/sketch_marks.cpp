@@ -41,11 +41,13 @@ std::vector<KeyRow> rows_of(const MarksShown& shown) {
   if (shown.keys)
     rows.push_back({Sample::key, "key point: its kind (TS, SC, PC, ...) and station"});
   if (shown.judged) {
-    rows.push_back({Sample::within, "staked point: line from the design, within the tolerance"});
-    rows.push_back({Sample::outside, "staked point: line from the design, outside the tolerance"});
+    rows.push_back(
+        {Sample::within, "staked within the tolerance: dot where measured, line to design"});
+    rows.push_back({Sample::outside, "staked outside the tolerance: ringed, dot where measured"});
   }
   if (shown.unjudged) {
-    rows.push_back({Sample::unjudged, "staked point: line from the design, no tolerance given"});
+    rows.push_back(
+        {Sample::unjudged, "staked, no tolerance given: dot where measured, line to design"});
   }
   return rows;
 }
@@ -78,7 +80,8 @@ void sample(SvgWriter& svg, Sample what, Ext middle) {
 
 }  // namespace
 
-void draw_stakes(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius) {
+void draw_stakes(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius,
+                 std::string_view ring) {
   for (const Judgement& judgement : kJudgements) {
     const auto judged = [&](const PlanStake& s) { return s.judged == judgement.stake; };
     if (std::none_of(plan.stakes.begin(), plan.stakes.end(), judged)) continue;
@@ -99,8 +102,16 @@ void draw_stakes(SvgWriter& svg, const View& view, const Plan& plan, std::string
     if (in_path > 0) svg << "\"/>\n";
     for (const PlanStake& s : plan.stakes) {
       if (!judged(s)) continue;
+      // Where the staked point lies a hair from its design, as it mostly does, the line is
+      // too short to see: the dot, edged in white, shows the verdict on the marker, and a
+      // ring round the marker makes a point outside the tolerance stand out on a full page.
+      if (judgement.stake == Stake::outside) {
+        const PlanPoint& design = plan.points[s.point];
+        svg << "<circle cx=\"" << view.sx(design.y) << "\" cy=\"" << view.sy(design.x) << "\" r=\""
+            << ring << "\" fill=\"none\" stroke-width=\"1.5\"/>\n";
+      }
       svg << "<circle cx=\"" << view.sx(s.y) << "\" cy=\"" << view.sy(s.x) << "\" r=\"" << radius
-          << "\" stroke=\"none\"/>\n";
+          << "\" stroke=\"#ffffff\" stroke-width=\"0.6\"/>\n";
     }
     svg << "</g>\n";
   }

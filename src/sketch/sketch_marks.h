@@ -1,8 +1,8 @@
 // What the sketch marks on its points beyond their markers, and the key to its marks: as
 // staked, a line from each design point to where it was staked and a dot there, green
-// within the tolerance, red outside it and grey where no tolerance was given; and below
-// the legend the key, group "marks", to the fill of each side, the key points' diamonds
-// and the staked lines, each shown where the plan has any.
+// within the tolerance, red outside it (its marker ringed in red too) and grey where no
+// tolerance was given; and below the legend the key, group "marks", to the fill of each
+// side, the key points' diamonds and the staked marks, each shown where the plan has any.
 #ifndef OFFSET_SURVEY_SKETCH_SKETCH_MARKS_H
 #define OFFSET_SURVEY_SKETCH_SKETCH_MARKS_H
 
@@ -18,8 +18,10 @@
 namespace offset_survey::sketch {
 
 // From each staked point's design to where it was staked, one group for each judgement
-// (class "within", "outside" or "unjudged"), and a dot of `radius` there.
-void draw_stakes(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius);
+// (class "within", "outside" or "unjudged"), and a dot of `radius` there; a design outside
+// the tolerance ringed at `ring`.
+void draw_stakes(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius,
+                 std::string_view ring);
 
 // Which marks the plan has, and so which the key shows.
 struct MarksShown {

@@ -14,7 +14,11 @@ namespace {
 constexpr Ext kGridTolerance = 0.5L;
 
 StationText station_at(TextAt at, std::string text) {
-  return {static_cast<float>(at.x), static_cast<float>(at.baseline), std::move(text)};
+  StationText placed;
+  placed.x = static_cast<float>(at.x);
+  placed.baseline = static_cast<float>(at.baseline);
+  placed.text = std::move(text);
+  return placed;
 }
 
 // A text beside the page point `at`, clear of a line through it by `gap`, where there is
@@ -28,7 +32,17 @@ void beside(OccupancyGrid& grid, const AlongPage& at, Ext gap, std::string text,
     ++texts.left_out;
     return;
   }
-  placed.push_back(station_at(*where, std::move(text)));
+  StationText station = station_at(where->at, std::move(text));
+  if (where->farther > kLeaderBeyond) {
+    // From the end of the mark across the alignment, as far as the gap leaves it.
+    const Ext from = where->side * (gap - (kClearOfLine - kLineReach));
+    station.led = true;
+    station.from_x = static_cast<float>(at.sx + from * at.nx);
+    station.from_y = static_cast<float>(at.sy + from * at.ny);
+    station.to_x = static_cast<float>(where->cx);
+    station.to_y = static_cast<float>(where->cy);
+  }
+  placed.push_back(std::move(station));
 }
 
 // Whether a key point of `alignment` writes the tick's station: it lies where the tick
