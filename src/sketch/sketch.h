@@ -2,11 +2,11 @@
 // points, drawn as a survey plan is, north up, so that a point on the wrong side or a
 // mistyped chainage shows at a glance: each point filled in the colour of its side, the
 // alignments' key points marked, staked points joined to their design, and the rows refused
-// listed. It keeps what it draws (about 24 bytes a point, 16
-// more for a point's foot on an alignment, ids while labels are drawn, and 8 bytes a point
-// more while they are placed; about 150 bytes an alignment element) and writes the file only
-// at the end, each label where it covers no other text, marker, base line or alignment;
-// every text from the book or an alignment file is made safe XML first.
+// listed. It keeps what it draws (about 24 bytes a point, 16 more for a point's foot on an
+// alignment and 24 for where it was staked, ids while labels are drawn, and 8 bytes a point
+// more while they are placed; about 150 bytes an alignment element) and writes the file
+// only at the end, each label where it covers no other text, marker, base line or
+// alignment; every text from the book or an alignment file is made safe XML first.
 #ifndef OFFSET_SURVEY_SKETCH_SKETCH_H
 #define OFFSET_SURVEY_SKETCH_SKETCH_H
 

@@ -353,6 +353,7 @@ Annotations place_texts(const View& view, const Plan& plan, IdList ids, RoundLen
   result.chainages = place_chainages(grid, view, plan.lines, interval, unit);
   result.stations = place_station_texts(grid, view, plan.alignments, interval);
   place_labels(grid, view, plan, ids, radius, result);
+  place_tick_texts(grid, view, plan.alignments, interval, result.stations);
   return result;
 }
 

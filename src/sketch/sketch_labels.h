@@ -168,13 +168,14 @@ Ext label_reach(IdList ids, Ext radius);
 
 // Every text of the plan placed on the page of `view`. First what texts must keep off is
 // marked: the header and footer, each base line with its dashed extensions and its ticks,
-// each alignment with its ticks and equation bars, every marker (of `radius`). Then the
-// texts that name the base lines, which are always drawn: the letters beside their own
-// ends, inside the line and to its left if there is room, else to its right; the chainages
-// (in `unit`, see length_text) beyond their major ticks, to the left or the right
-// likewise; then the alignments' stations (sketch_stations.h). Last each point's label, in
-// the book's order, where place_label finds room, away from its foot; a label with none is
-// left out.
+// each alignment with its ticks, equation bars and key points, every marker (of `radius`)
+// and staked point's dot and ring. Then the texts that name the base lines, which are
+// always drawn: the letters beside their own ends, inside the line and to its left if there
+// is room, else to its right; the chainages (in `unit`, see length_text) beyond their major
+// ticks, to the left or the right likewise; then the alignments' key points, ends and
+// equations (sketch_stations.h). Then each point's label, in the book's order, where
+// place_label finds room, away from its foot; a label with none is left out. Last the
+// alignments' ticks' stations, where there is room left.
 Annotations place_texts(const View& view, const Plan& plan, IdList ids, RoundLength interval,
                         Ext radius, std::string_view unit);
 

@@ -1,9 +1,10 @@
 // The sketch's picture, one SVG group for each layer, written in the order they are drawn:
-// header, north arrow, perpendiculars, markers, base lines, alignments, ticks, the
-// alignments' ticks and equation bars, letters, chainages, the alignments' stations, labels,
-// scale bar, and the legend (sketch_legend.h). Each writes only what its arguments hold; where
-// things lie is the view's, the alignments' and the placed texts' (sketch_view.h,
-// sketch_alignment.h, sketch_labels.h).
+// header, north arrow, perpendiculars, markers, staked points (sketch_marks.h), base lines,
+// alignments, ticks, the alignments' ticks, equation bars and key points, letters,
+// chainages, the alignments' stations with their leaders, labels, scale bar, the legend
+// (sketch_legend.h), the key to the marks and the box of rows refused (sketch_refused.h). Each
+// writes only what its arguments hold; where things lie is the view's, the alignments' and the
+// placed texts' (sketch_view.h, sketch_alignment.h, sketch_labels.h).
 #ifndef OFFSET_SURVEY_SKETCH_SKETCH_LAYERS_H
 #define OFFSET_SURVEY_SKETCH_SKETCH_LAYERS_H
 

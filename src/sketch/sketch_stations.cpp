@@ -45,8 +45,8 @@ void beside(OccupancyGrid& grid, const AlongPage& at, Ext gap, std::string text,
   placed.push_back(std::move(station));
 }
 
-// Whether a key point of `alignment` writes the tick's station: it lies where the tick
-// does, to the hundredth of a unit the texts are written in.
+// Whether a key point of `alignment` writes the tick's station: its station, as written
+// with `decimals` decimals, is the tick's.
 bool written_by_key(const PlanAlignment& alignment, const StationTick& tick, int decimals) {
   const Ext half = 0.5L * std::pow(Ext{10}, -decimals);
   return std::any_of(alignment.keys.begin(), alignment.keys.end(), [&](const PlanKey& key) {
@@ -137,6 +137,13 @@ StationTexts place_station_texts(OccupancyGrid& grid, const View& view,
              texts.equations, texts);
     }
   }
+  return texts;
+}
+
+void place_tick_texts(OccupancyGrid& grid, const View& view,
+                      const std::vector<PlanAlignment>& alignments, RoundLength interval,
+                      StationTexts& texts) {
+  const int decimals = station_decimals(interval);
   for (const PlanAlignment& alignment : alignments) {
     for (const StationTick& tick : station_ticks(view, alignment, interval)) {
       if (written_by_key(alignment, tick, decimals)) continue;
@@ -144,7 +151,6 @@ StationTexts place_station_texts(OccupancyGrid& grid, const View& view,
              texts.chainages, texts);
     }
   }
-  return texts;
 }
 
 }  // namespace offset_survey::sketch

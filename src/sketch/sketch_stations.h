@@ -45,10 +45,15 @@ void occupy_alignments(OccupancyGrid& grid, const View& view,
                        const std::vector<PlanAlignment>& alignments, RoundLength interval);
 
 // The texts of the alignments' stations placed in `grid`: each alignment's key points, its
-// two ends and its equations, then the ticks of every alignment.
+// two ends and its equations.
 StationTexts place_station_texts(OccupancyGrid& grid, const View& view,
                                  const std::vector<PlanAlignment>& alignments,
                                  RoundLength interval);
+// Then, after the points' ids, which they give way to, the texts of every alignment's ticks
+// into `texts`.
+void place_tick_texts(OccupancyGrid& grid, const View& view,
+                      const std::vector<PlanAlignment>& alignments, RoundLength interval,
+                      StationTexts& texts);
 
 }  // namespace offset_survey::sketch
 
