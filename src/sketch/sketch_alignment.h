@@ -102,10 +102,10 @@ std::vector<PathCommand> alignment_path(const View& view, const PlanAlignment& a
                                         const CurveDetail& detail);
 
 // A tick across the alignment at a round station: every `interval` of station in each
-// region of its stationing, none at a region's first or last station nor where its text
-// with `decimals` decimals (station_decimals) would read as one (its end or equation is
-// marked there). Each is a major tick, labelled with its station where there is room: an
-// alignment has at most kMostTicks of them.
+// region of its stationing, none at a region's first or last station nor where that
+// station, written with the interval's decimals (station_decimals), reads as the tick's
+// (its end or equation is marked there). Each is a major tick, labelled with its station
+// where there is room: the interval gives the longest line about kMostTicks of them.
 struct StationTick {
   AlongPage at;
   RoundLength station;
