@@ -20,7 +20,7 @@ constexpr std::string_view kLabelledRadiusText = "3.5";
 constexpr std::string_view kUnlabelledRadiusText = "1.5";
 // The outline of a marker where there are several base lines and alignments, and the dot
 // where a point was staked, for each size of marker.
-constexpr std::string_view kLabelledOutlineText = "1.5";
+constexpr std::string_view kLabelledOutlineText = "2";
 constexpr std::string_view kUnlabelledOutlineText = "0.6";
 constexpr std::string_view kLabelledDotText = "2.2";
 constexpr std::string_view kUnlabelledDotText = "0.8";

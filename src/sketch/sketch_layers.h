@@ -31,8 +31,8 @@ inline constexpr const char* kRightColour = "#ff7f0e";
 // Where the plan has several base lines and alignments, the markers' outlines, one for each
 // in the order of their colour indices (sketch_plan.h), then again from the first: none the
 // fills, the key points' or the staked lines' colours.
-inline constexpr const char* kOutlineColours[] = {"#000000", "#8c564b", "#e377c2",
-                                                  "#17becf", "#bcbd22", "#7f7f7f"};
+inline constexpr const char* kOutlineColours[] = {"#000000", "#e377c2", "#17becf",
+                                                  "#8c564b", "#bcbd22", "#7f7f7f"};
 // A key point's diamond; a staked point's line and dot within the tolerance, outside it,
 // and with no tolerance given.
 inline constexpr const char* kKeyPointColour = "#6a3d9a";

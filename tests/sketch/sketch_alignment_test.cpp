@@ -406,7 +406,7 @@ TEST(SketchLayers, DrawPointsOffAnAlignmentFromTheirFeetInItsColour) {
             "</g>\n"
             "<g class=\"left\" fill=\"#1f77b4\" stroke=\"#000000\" stroke-width=\"1.5\">\n"
             "<circle cx=\"290.00\" cy=\"250.00\" r=\"3.5\"/>\n</g>\n"
-            "<g class=\"right\" fill=\"#ff7f0e\" stroke=\"#8c564b\" stroke-width=\"1.5\">\n"
+            "<g class=\"right\" fill=\"#ff7f0e\" stroke=\"#e377c2\" stroke-width=\"1.5\">\n"
             "<circle cx=\"320.00\" cy=\"150.00\" r=\"3.5\"/>\n</g>\n");
 }
 

@@ -25,7 +25,7 @@ constexpr Rgb kKeyPoint{0x6a, 0x3d, 0x9a};
 constexpr Rgb kWithin{0x2c, 0xa0, 0x2c};
 constexpr Rgb kOutside{0xd6, 0x27, 0x28};
 constexpr Rgb kUnjudged{0x55, 0x55, 0x55};
-constexpr Rgb kSecondOutline{0x8c, 0x56, 0x4b};
+constexpr Rgb kSecondOutline{0xe3, 0x77, 0xc2};
 
 // The README's book along examples/road.xml.
 const std::string kAlong =
@@ -189,7 +189,7 @@ TEST(SketchMarks, SeveralBaseLinesAreToldApartByTheirPointsOutlines) {
   const auto legend = svg.find("<g id=\"legend\"");
   ASSERT_NE(legend, std::string::npos);
   EXPECT_NE(svg.find("stroke=\"#000000\" stroke-width=\"1.5\"/>", legend), std::string::npos);
-  EXPECT_NE(svg.find("stroke=\"#8c564b\" stroke-width=\"1.5\"/>", legend), std::string::npos);
+  EXPECT_NE(svg.find("stroke=\"#e377c2\" stroke-width=\"1.5\"/>", legend), std::string::npos);
   Image image;
   render(rsvg, folder, image);
   if (HasFatalFailure()) return;

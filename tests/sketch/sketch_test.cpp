@@ -409,7 +409,7 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
          }
          EXPECT_EQ(texts.back(), "and 2 more");
          const auto legend = svg.find("<g id=\"legend\"");
-         const char* colours[] = {"#000000", "#8c564b", "#e377c2", "#17becf",
+         const char* colours[] = {"#000000", "#e377c2", "#17becf", "#8c564b",
                                   "#bcbd22", "#7f7f7f", "#000000"};
          auto at = legend;
          for (const char* colour : colours) {
