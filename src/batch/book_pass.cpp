@@ -38,14 +38,25 @@ bool BookPass::row(const CsvRow& row) {
   if (row.blank()) return true;
   if (!layout_) return header(row);
   // An output that failed ends the pass, --keep-going or not: it is the output that is lost.
-  return compute_row(row) || (!fatal_ && fail_row());
+  if (compute_row(row)) return true;
+  if (fatal_) return false;
+  const std::size_t point = layout_->point;
+  tell_refused(row.line(),
+               point != kAbsent && point < row.size() ? row[point] : std::string_view());
+  return fail_row();
 }
 
 bool BookPass::malformed(std::int64_t line, formats::CsvProblem problem) {
   const std::string_view what = message(reason_of(problem));
   if (!layout_) return fail_book(line, std::string(what) + " in the header");
   messages_.at_line(line, what);
+  tell_refused(line, {});
   return fail_row();
+}
+
+void BookPass::tell_refused(std::int64_t line, std::string_view id) {
+  if (observer_ == nullptr) return;
+  observer_->refused(line, id, messages_.said_at(line));
 }
 
 bool BookPass::fail_row() {
@@ -111,7 +122,8 @@ bool BookPass::compute_row(const CsvRow& row) {
     fatal_ = true;
     return false;
   }
-  if (observer_ != nullptr) observer_->point(computed_point(row, *layout_, result));
+  if (observer_ != nullptr)
+    observer_->point(computed_point(row, *layout_, result, options_.as_staked));
   return true;
 }
 

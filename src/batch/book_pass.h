@@ -30,6 +30,9 @@ namespace offset_survey::batch {
 class PointObserver {
  public:
   virtual void point(const ComputedPoint& point) = 0;
+  // A row that was reported and so has no point: its line, its point column's field (empty
+  // where it has none or could not be split), and what was said of it.
+  virtual void refused(std::int64_t /*line*/, std::string_view /*id*/, std::string_view /*why*/) {}
 
  protected:
   ~PointObserver() = default;
@@ -63,6 +66,7 @@ class BookPass final : public formats::RowSink {
   bool header(const formats::CsvRow& row);
   bool compute_row(const formats::CsvRow& row);
   bool fail_row();
+  void tell_refused(std::int64_t line, std::string_view id);
   bool fail_book(std::int64_t line, std::string_view text);
 
   const Options& options_;

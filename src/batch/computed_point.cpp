@@ -3,10 +3,12 @@
 namespace offset_survey::batch {
 
 ComputedPoint computed_point(const formats::CsvRow& row, const HeaderLayout& layout,
-                             const RowResult& result) {
+                             const RowResult& result, bool as_staked) {
   const std::string_view id = layout.point != kAbsent ? row[layout.point] : std::string_view();
   ComputedPoint computed{id, row.line(), result.base, result.x, result.y};
   computed.result = &result;
+  computed.side = result.station.side;
+  if (as_staked) computed.staked = &result.staked;
   if (result.route.definition != nullptr) {
     computed.route = &result.route;
     const auto foot = result.route.definition->alignment.position(result.distance, 0);

@@ -31,11 +31,15 @@ struct ComputedPoint {
   // All the row's computed values (its station, height and dz), for a drawing that needs
   // more than the above.
   const RowResult* result = nullptr;
+  Side side = Side::right;  // of its line, as the output writes it
+  // As staked (x and y then the design's): the staked point's differences from it.
+  const StakedDifferences* staked = nullptr;
 };
 
-// The point of `row`, computed as `result`; it refers to both.
+// The point of `row`, computed as `result` (`as_staked` where it was a staked point
+// checked against its design); it refers to both.
 ComputedPoint computed_point(const formats::CsvRow& row, const HeaderLayout& layout,
-                             const RowResult& result);
+                             const RowResult& result, bool as_staked = false);
 
 }  // namespace offset_survey::batch
 

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "batch/alignment_source.h"
 #include "batch/book_pass.h"
@@ -22,6 +21,7 @@
 #include "batch/file_clashes.h"
 #include "batch/messages.h"
 #include "batch/options.h"
+#include "batch/plan_drawing.h"
 #include "batch/profiles.h"
 #include "batch/result_output.h"
 #include "batch/row_writer.h"
@@ -34,7 +34,6 @@
 #include "io/file_input.h"
 #include "io/file_replacement.h"
 #include "io/file_status.h"
-#include "sketch/sketch.h"
 
 namespace {
 
@@ -45,56 +44,12 @@ int cannot_write(const std::string& path, int error) {
   return cannot_run("cannot write '" + escaped(path) + "': " + std::strerror(error));
 }
 
-// The sketch's title: the book's file name without its folders.
-std::string sketch_title(const std::string& input) {
-  if (input == "-") return "standard input";
-  const auto slash = input.find_last_of('/');
-  return slash == std::string::npos ? input : input.substr(slash + 1);
-}
-
 // A person who typed the command without a file sees why nothing happens.
 void say_where_the_book_comes_from(const Options& options) {
   if (options.input_given || !io::is_terminal(STDIN_FILENO)) return;
   say("reading the field book from standard input; end it with Ctrl-D. '" + std::string(kProgram) +
       " --help' shows how to give a file and the options.");
 }
-
-// The computed points into the sketch, and once, when it is full, a word that it is. An
-// alignment is drawn when the first point along it comes.
-class SketchDrawing final : public PointObserver {
- public:
-  SketchDrawing(std::string title, Messages& messages, const AlignmentLookup* alignments)
-      : sketch_(std::move(title)), messages_(messages) {
-    if (alignments != nullptr) sketch_.set_unit(formats::unit_symbol(alignments->unit()));
-  }
-  void point(const ComputedPoint& point) override {
-    const bool full = sketch_.dropped() > 0;
-    sketch::SketchPoint drawn{point.id, point.line, point.base, point.x, point.y};
-    if (point.route != nullptr) {
-      drawn.alignment = drawn_alignment(*point.route);
-      drawn.foot_x = point.foot_x;
-      drawn.foot_y = point.foot_y;
-    }
-    sketch_.add(drawn);
-    if (!full && sketch_.dropped() > 0) {
-      const std::string most = std::to_string(sketch::kDrawnPoints);
-      messages_.program("--sketch: more than " + most + " points; the sketch shows the first " +
-                        most);
-    }
-  }
-  const sketch::Sketch& sketch() const { return sketch_; }
-
- private:
-  std::uint32_t drawn_alignment(const Route& route) {
-    const auto [at, added] = drawn_.try_emplace(route.index, 0);
-    if (added) at->second = sketch_.add_alignment(*route.definition);
-    return at->second;
-  }
-
-  sketch::Sketch sketch_;
-  Messages& messages_;
-  std::unordered_map<std::size_t, std::uint32_t> drawn_;  // the file's index to the sketch's
-};
 
 // The sketch's file, created before the book is read, so that a sketch that cannot be
 // written stops the run before its work, not after it. A status when it cannot be.
@@ -232,7 +187,7 @@ int run(const Options& options, const RunPlan& plan) {
                              : options.input == "-" ? "<stdin>"
                                                     : escaped(options.input);
   Messages messages(source, out);
-  std::optional<SketchDrawing> drawing;
+  std::optional<PlanDrawing> drawing;
   if (sketch_file) {
     const std::string title = sketch_title(input.list ? options.alignment : options.input);
     drawing.emplace(title, messages, lookup);

@@ -66,6 +66,8 @@ int cannot_run(std::string_view text) {
 }
 
 void Messages::at_line(std::int64_t line, std::string_view text) {
+  last_line_ = line;
+  last_text_ = text;
   write(input_name_ + ":" + std::to_string(line) + ": " + std::string(text));
 }
 

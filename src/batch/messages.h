@@ -53,12 +53,19 @@ class Messages {
   void at_line(std::int64_t line, std::string_view text);
   // "offset-survey-batch: text"
   void program(std::string_view text);
+  // The text of the last "FILE:LINE: text" if it was said of `line`, else empty: what a
+  // row that was refused was told.
+  std::string_view said_at(std::int64_t line) const {
+    return line == last_line_ ? std::string_view(last_text_) : std::string_view();
+  }
 
  private:
   void write(std::string line);
   std::string input_name_;
   io::BufferedWriter& results_;
   std::string* collected_ = nullptr;
+  std::int64_t last_line_ = -1;
+  std::string last_text_;
 };
 
 }  // namespace offset_survey::batch

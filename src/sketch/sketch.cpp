@@ -18,6 +18,14 @@ namespace {
 constexpr Ext kLabelledRadius = 3.5L;
 constexpr std::string_view kLabelledRadiusText = "3.5";
 constexpr std::string_view kUnlabelledRadiusText = "1.5";
+// The outline of a marker where there are several base lines and alignments, and the dot
+// where a point was staked, for each size of marker.
+constexpr std::string_view kLabelledOutlineText = "2";
+constexpr std::string_view kUnlabelledOutlineText = "0.6";
+constexpr std::string_view kLabelledDotText = "2.2";
+constexpr std::string_view kUnlabelledDotText = "0.8";
+constexpr std::string_view kLabelledRingText = "6.5";
+constexpr std::string_view kUnlabelledRingText = "3";
 // A unit's name is drawn up to this many bytes.
 constexpr std::size_t kUnitBytes = 16;
 
@@ -61,8 +69,10 @@ bool Sketch::finite(const SketchPoint& point) const {
                            off ? point.foot_y : base.yA,
                            off ? 0 : base.xB,
                            off ? 0 : base.yB};
-  return std::all_of(std::begin(values), std::end(values),
-                     [](double value) { return std::isfinite(value); });
+  const bool staked = point.stake == Stake::none ||
+                      (std::isfinite(point.staked_x) && std::isfinite(point.staked_y));
+  return staked && std::all_of(std::begin(values), std::end(values),
+                               [](double value) { return std::isfinite(value); });
 }
 
 void Sketch::add(const SketchPoint& point) {
@@ -94,8 +104,21 @@ void Sketch::add(const SketchPoint& point) {
   keep(point, {point.x, point.y, index});
 }
 
+void Sketch::refuse(std::int64_t line, std::string_view id, std::string_view why) {
+  ++refused_count_;
+  if (refused_.size() == kRefusedListed) return;
+  const std::string_view trimmed = io::trim_blanks(id);
+  refused_.push_back({line, trimmed.empty() ? std::string() : xml_text(trimmed, kIdBytes),
+                      xml_text(why, kRefusedWhyBytes)});
+}
+
 void Sketch::keep(const SketchPoint& point, PlanPoint kept) {
+  if (point.stake != Stake::none) {
+    plan_.stakes.push_back({point.staked_x, point.staked_y,
+                            static_cast<std::uint32_t>(plan_.points.size()), point.stake});
+  }
   plan_.points.push_back(kept);
+  plan_.left.push_back(point.left);
   ++count_;
   if (count_ == kLabelledPoints + 1) {
     ids_.clear();
@@ -108,7 +131,7 @@ void Sketch::keep(const SketchPoint& point, PlanPoint kept) {
   }
 }
 
-std::string Sketch::subtitle(RoundLength interval, std::size_t left_out) const {
+std::string Sketch::subtitle(RoundLength interval, const Annotations& texts) const {
   if (plan_.tracks() == 0) return "no point computed";
   const auto counted = [](std::size_t count, std::string_view one, std::string_view more) {
     return std::to_string(count) + std::string(count == 1 ? one : more);
@@ -120,7 +143,13 @@ std::string Sketch::subtitle(RoundLength interval, std::size_t left_out) const {
   if (alignments > 0) text += ", " + counted(alignments, " alignment", " alignments");
   if (lines > 0) text += ", " + counted(lines, " base line", " base lines");
   text += ", ticks every " + length_text(interval, unit_) + (lines > 0 ? " from A" : "");
-  if (left_out > 0) text += ", " + counted(left_out, " id", " ids") + " left out for room";
+  if (texts.left_out > 0) {
+    text += ", " + counted(texts.left_out, " id", " ids") + " left out for room";
+  }
+  if (texts.stations.left_out > 0) {
+    text +=
+        ", " + counted(texts.stations.left_out, " station", " stations") + " not written for room";
+  }
   if (!labelled()) text += ", no ids beyond " + std::to_string(kLabelledPoints) + " points";
   return text;
 }
@@ -138,6 +167,7 @@ PlanExtent Sketch::extent_beyond_lines() const {
   PlanExtent extent;
   for (const PlanAlignment& alignment : plan_.alignments) extent.include(alignment.extent);
   for (const PlanFoot& foot : plan_.feet) extent.include(foot.x, foot.y);
+  for (const PlanStake& stake : plan_.stakes) extent.include(stake.x, stake.y);
   return extent;
 }
 
@@ -147,19 +177,26 @@ void Sketch::write(io::BufferedWriter& out) const {
   const std::size_t lines = plan_.lines.size();
   PageRoom room;
   if (labels) room.sides = label_reach(ids(), kLabelledRadius);
-  room.least_width = legend_width(legend_, lines, plan_.alignments, station_decimals(interval));
-  room.footer_extra = legend_height(lines, plan_.alignments.size());
+  const MarksShown marks = marks_of(plan_);
+  room.least_width =
+      std::max({legend_width(legend_, lines, plan_.alignments, station_decimals(interval)),
+                marks_width(marks), refused_width(refused_, refused_count_)});
+  room.footer_extra = legend_height(lines, plan_.alignments.size()) + marks_height(marks) +
+                      refused_height(refused_count_);
   const View view = fit_view(plan_.lines, plan_.points, extent_beyond_lines(), room);
   const Annotations texts =
       labels ? place_texts(view, plan_, ids(), interval, kLabelledRadius, unit_) : Annotations{};
 
   SvgWriter svg(out);
-  std::string subtitle_text = subtitle(interval, texts.left_out);
+  std::string subtitle_text = subtitle(interval, texts);
   if (unscaled_ > 0)
     subtitle_text += "; " + std::to_string(unscaled_) + " beyond any scale, not drawn";
   draw_header(svg, view, xml_text(title_), subtitle_text);
   draw_north_arrow(svg, view);
   if (plan_.tracks() > 0) draw_plan(svg, view, interval, texts);
+  const Ext marks_top = view.plan_bottom + kFooter + legend_height(lines, plan_.alignments.size());
+  draw_marks(svg, marks_top, marks);
+  draw_refused(svg, marks_top + marks_height(marks), refused_, refused_count_);
   svg << "</svg>\n";
 }
 
@@ -168,7 +205,10 @@ void Sketch::draw_plan(SvgWriter& svg, const View& view, RoundLength interval,
   const bool labels = labelled();
   const bool lines = !plan_.lines.empty();
   if (labels) draw_perpendiculars(svg, view, plan_);
-  draw_markers(svg, view, plan_, labels ? kLabelledRadiusText : kUnlabelledRadiusText);
+  draw_markers(svg, view, plan_, labels ? kLabelledRadiusText : kUnlabelledRadiusText,
+               labels ? kLabelledOutlineText : kUnlabelledOutlineText);
+  draw_stakes(svg, view, plan_, labels ? kLabelledDotText : kUnlabelledDotText,
+              labels ? kLabelledRingText : kUnlabelledRingText);
   if (lines) draw_base_lines(svg, view, plan_.lines);
   draw_alignments(svg, view, plan_.alignments);
   if (labels) {

@@ -1,10 +1,12 @@
 // The sketch of a field book: an SVG plan of its base lines or alignments and computed
 // points, drawn as a survey plan is, north up, so that a point on the wrong side or a
-// mistyped chainage shows at a glance. It keeps what it draws (about 24 bytes a point, 16
-// more for a point's foot on an alignment, ids while labels are drawn, and 8 bytes a point
-// more while they are placed; about 150 bytes an alignment element) and writes the file only
-// at the end, each label where it covers no other text, marker, base line or alignment;
-// every text from the book or an alignment file is made safe XML first.
+// mistyped chainage shows at a glance: each point filled in the colour of its side, the
+// alignments' key points marked, staked points joined to their design, and the rows refused
+// listed. It keeps what it draws (about 24 bytes a point, 16 more for a point's foot on an
+// alignment and 24 for where it was staked, ids while labels are drawn, and 8 bytes a point
+// more while they are placed; about 150 bytes an alignment element) and writes the file
+// only at the end, each label where it covers no other text, marker, base line or
+// alignment; every text from the book or an alignment file is made safe XML first.
 #ifndef OFFSET_SURVEY_SKETCH_SKETCH_H
 #define OFFSET_SURVEY_SKETCH_SKETCH_H
 
@@ -22,7 +24,9 @@
 #include "sketch/sketch_labels.h"
 #include "sketch/sketch_layers.h"
 #include "sketch/sketch_legend.h"
+#include "sketch/sketch_marks.h"
 #include "sketch/sketch_plan.h"
+#include "sketch/sketch_refused.h"
 #include "sketch/sketch_view.h"
 
 namespace offset_survey::sketch {
@@ -52,6 +56,12 @@ struct SketchPoint {
   std::uint32_t alignment = kNoAlignment;
   double foot_x = 0;
   double foot_y = 0;
+  bool left = false;  // left of its base line or alignment, looking along it
+  // As staked: where the point was measured (x and y are its design's), and whether that is
+  // within the tolerance.
+  Stake stake = Stake::none;
+  double staked_x = 0;
+  double staked_y = 0;
 };
 
 class Sketch {
@@ -76,6 +86,11 @@ class Sketch {
   // Points not drawn because kDrawnPoints were.
   std::size_t dropped() const { return dropped_; }
 
+  // A row the run refused, which has no point: the first kRefusedListed are listed in a box
+  // below the legend, the rest counted. `id` and `why` as the book and the message give
+  // them; they are made safe XML here.
+  void refuse(std::int64_t line, std::string_view id, std::string_view why);
+
   // The SVG document, written through `out`.
   void write(io::BufferedWriter& out) const;
 
@@ -87,7 +102,7 @@ class Sketch {
   IdList ids() const { return {ids_, id_ends_}; }
   RoundLength tick_interval() const;
   PlanExtent extent_beyond_lines() const;
-  std::string subtitle(RoundLength interval, std::size_t left_out) const;
+  std::string subtitle(RoundLength interval, const Annotations& texts) const;
   void draw_plan(SvgWriter& svg, const View& view, RoundLength interval,
                  const Annotations& texts) const;
 
@@ -96,6 +111,8 @@ class Sketch {
   Plan plan_;
   std::unordered_map<BaseLineKey, std::uint32_t, BaseLineKeyHash> line_indices_;
   std::vector<LegendEntry> legend_;  // of the first kLegendEntries lines
+  std::vector<RefusedRow> refused_;  // the first kRefusedListed
+  std::size_t refused_count_ = 0;
   // The ids one after the other, cleaned; point i's ends at id_ends_[i]. Kept while labelled.
   std::string ids_;
   std::vector<std::uint32_t> id_ends_;

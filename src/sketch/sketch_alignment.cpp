@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "geometry/key_points.h"
+
 namespace offset_survey::sketch {
 
 namespace {
@@ -87,8 +89,11 @@ void region_ticks(const View& view, const PlanAlignment& alignment, int region,
   const Ext step = interval.value();
   const Ext first = stationing.first_station(region);
   const Ext last = stationing.last_station(region);
-  // Not at the region's ends, where its end or equation is marked, whatever the rounding.
-  const Ext slack = step * 1e-9L;
+  // Not at the region's ends, where its end or equation is marked, whatever the rounding:
+  // neither where the tick's station is the end's to a rounding, nor where the end's
+  // station as it is written says the tick's.
+  const Ext written = 0.5L * std::pow(Ext{10}, -station_decimals(interval));
+  const Ext slack = std::max(step * 1e-9L, written);
   const Ext m_first = std::floor((first + slack) / step) + 1;
   const Ext m_last = std::ceil((last - slack) / step) - 1;
   constexpr Ext kExactCounts = 1e15L;
@@ -97,7 +102,7 @@ void region_ticks(const View& view, const PlanAlignment& alignment, int region,
     const RoundLength station{interval.digits * m, interval.exponent};
     const auto distance = stationing.distance_of(station.value(), region);
     if (const Ext* along = std::get_if<Ext>(&distance)) {
-      ticks.push_back({along_page(view, alignment, *along), station, m % kMajorTickEvery == 0});
+      ticks.push_back({along_page(view, alignment, *along), station});
     }
   }
 }
@@ -125,12 +130,19 @@ PlanAlignment plan_alignment(const formats::AlignmentDefinition& definition,
   }
   std::string name = definition.name.empty() ? "line " + std::to_string(definition.line)
                                              : xml_text(definition.name, name_bytes);
-  return {std::move(name),
-          std::move(elements),
-          std::move(starts),
-          Stationing(definition.start_station, definition.equations, alignment.length()),
-          std::move(equations),
-          extent};
+  PlanAlignment plan{std::move(name),
+                     std::move(elements),
+                     std::move(starts),
+                     Stationing(definition.start_station, definition.equations, alignment.length()),
+                     std::move(equations),
+                     extent,
+                     {}};
+  for (const KeyPoint& key : key_points(alignment)) {
+    if (key.kind == "start" || key.kind == "end") continue;  // named by their stations
+    plan.keys.push_back(
+        {std::string(key.kind), key.distance, plan.stationing.station_at(key.distance).station});
+  }
+  return plan;
 }
 
 AlongPage along_page(const View& view, const PlanAlignment& alignment, Ext distance) {

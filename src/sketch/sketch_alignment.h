@@ -26,6 +26,14 @@
 
 namespace offset_survey::sketch {
 
+// A key point of an alignment where two elements of different shapes meet: its kind (TS, SC,
+// PC, ... as key_points names it), its distance along and its station.
+struct PlanKey {
+  std::string kind;
+  Ext distance = 0;
+  Ext station = 0;
+};
+
 struct PlanAlignment {
   std::string name;  // as the legend shows it, made safe XML
   std::vector<AlignmentElement> elements;
@@ -33,6 +41,7 @@ struct PlanAlignment {
   Stationing stationing;
   std::vector<Ext> equations;  // the distances along of its station equations, increasing
   PlanExtent extent;           // of every point of it
+  std::vector<PlanKey> keys;   // its joints by increasing distance; not its start and end
 
   Ext length() const { return starts.back(); }
 };
@@ -93,12 +102,13 @@ std::vector<PathCommand> alignment_path(const View& view, const PlanAlignment& a
                                         const CurveDetail& detail);
 
 // A tick across the alignment at a round station: every `interval` of station in each
-// region of its stationing, none at a region's first or last station (its end or equation
-// is marked there); every fifth round station is a major one, labelled.
+// region of its stationing, none at a region's first or last station nor where that
+// station, written with the interval's decimals (station_decimals), reads as the tick's
+// (its end or equation is marked there). Each is a major tick, labelled with its station
+// where there is room: the interval gives the longest line about kMostTicks of them.
 struct StationTick {
   AlongPage at;
   RoundLength station;
-  bool major = false;
 };
 std::vector<StationTick> station_ticks(const View& view, const PlanAlignment& alignment,
                                        RoundLength interval);

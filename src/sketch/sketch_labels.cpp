@@ -211,6 +211,19 @@ void occupy_plan(OccupancyGrid& grid, const View& view, const Plan& plan, RoundL
     const Ext cy = view.sy(p.x);
     grid.occupy({cx - radius, cy - radius, cx + radius, cy + radius});
   }
+  // A staked point's dot, and the ring round a design outside the tolerance (3 units
+  // beyond its marker, sketch_marks.h).
+  for (const PlanStake& stake : plan.stakes) {
+    const Ext sx = view.sx(stake.y);
+    const Ext sy = view.sy(stake.x);
+    grid.occupy({sx - radius, sy - radius, sx + radius, sy + radius});
+    if (stake.judged != Stake::outside) continue;
+    const PlanPoint& design = plan.points[stake.point];
+    const Ext ring = radius + 3;
+    const Ext cx = view.sx(design.y);
+    const Ext cy = view.sy(design.x);
+    grid.occupy({cx - ring, cy - ring, cx + ring, cy + ring});
+  }
 }
 
 // The cells across a page's width or height; none for one that is not a finite size, which
@@ -299,6 +312,23 @@ TextAt place_beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap
   return place_text(grid, places, width, font_size);
 }
 
+std::optional<FreePlace> place_beside_free(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny,
+                                           Ext gap, Ext width, Ext font_size) {
+  const Ext reach = reach_along(nx, ny, width, font_size);
+  for (const Ext farther : kFarther) {
+    const Ext off = gap + farther + reach;
+    for (const Ext side : {1, -1}) {
+      const TextAt at = centred(px + side * off * nx, py + side * off * ny, width, font_size);
+      const Box box = text_box(at, width, font_size);
+      if (grid.free(box)) {
+        grid.occupy(box);
+        return FreePlace{at, farther, side, px + side * off * nx, py + side * off * ny};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::string_view letter_text(const NameAt& letter) { return letter.what == 0 ? "A" : "B"; }
 
 std::string chainage_text(const NameAt& chainage, RoundLength interval, std::string_view unit) {
@@ -323,6 +353,7 @@ Annotations place_texts(const View& view, const Plan& plan, IdList ids, RoundLen
   result.chainages = place_chainages(grid, view, plan.lines, interval, unit);
   result.stations = place_station_texts(grid, view, plan.alignments, interval);
   place_labels(grid, view, plan, ids, radius, result);
+  place_tick_texts(grid, view, plan.alignments, interval, result.stations);
   return result;
 }
 

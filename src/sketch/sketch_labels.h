@@ -90,6 +90,22 @@ inline constexpr Ext kClearOfLine = kLineReach + 3;
 // unit normal (nx, ny): on that side first and on the other if that has no room (place_text).
 TextAt place_beside(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny, Ext gap, Ext width,
                     Ext font_size);
+// The same where there is room only: on that side, then the other, then both again farther
+// out each time by kFarther, past a crowd of markers; none, and nothing occupied, where
+// every place is taken. Where it went, how much farther than `gap`, to which side of the
+// normal (1 or -1), and the centre of its box.
+inline constexpr Ext kFarther[] = {0, 5, 10, 20, 35, 50, 70, 95};
+struct FreePlace {
+  TextAt at;
+  Ext farther = 0;
+  Ext side = 1;
+  Ext cx = 0;
+  Ext cy = 0;
+};
+std::optional<FreePlace> place_beside_free(OccupancyGrid& grid, Ext px, Ext py, Ext nx, Ext ny,
+                                           Ext gap, Ext width, Ext font_size);
+// A text farther than this from what it names has a leader line to it.
+inline constexpr Ext kLeaderBeyond = 10;
 
 // The texts of the plan and their fonts: a point's id, a base line's A and B (bold), the
 // chainage of a major tick.
@@ -115,11 +131,19 @@ struct StationText {
   float x = 0;
   float baseline = 0;
   std::string text;  // as it is drawn, safe XML
+  // A text placed beyond a crowd has a leader from what it names to its box's centre.
+  bool led = false;
+  float from_x = 0;
+  float from_y = 0;
+  float to_x = 0;
+  float to_y = 0;
 };
 struct StationTexts {
   std::vector<StationText> ends;       // the stations at each alignment's start and end
-  std::vector<StationText> chainages;  // at its major ticks
+  std::vector<StationText> chainages;  // at its ticks
   std::vector<StationText> equations;  // "back = ahead" at each station equation
+  std::vector<StationText> keys;       // "TS 1150.00" at each key point
+  std::size_t left_out = 0;            // texts with no room
 };
 
 // Where a point's label is drawn, in whole units (exact in a float); x is NaN for a label
@@ -144,13 +168,14 @@ Ext label_reach(IdList ids, Ext radius);
 
 // Every text of the plan placed on the page of `view`. First what texts must keep off is
 // marked: the header and footer, each base line with its dashed extensions and its ticks,
-// each alignment with its ticks and equation bars, every marker (of `radius`). Then the
-// texts that name the base lines, which are always drawn: the letters beside their own
-// ends, inside the line and to its left if there is room, else to its right; the chainages
-// (in `unit`, see length_text) beyond their major ticks, to the left or the right
-// likewise; then the alignments' stations (sketch_stations.h). Last each point's label, in
-// the book's order, where place_label finds room, away from its foot; a label with none is
-// left out.
+// each alignment with its ticks, equation bars and key points, every marker (of `radius`)
+// and staked point's dot and ring. Then the texts that name the base lines, which are
+// always drawn: the letters beside their own ends, inside the line and to its left if there
+// is room, else to its right; the chainages (in `unit`, see length_text) beyond their major
+// ticks, to the left or the right likewise; then the alignments' key points, ends and
+// equations (sketch_stations.h). Then each point's label, in the book's order, where
+// place_label finds room, away from its foot; a label with none is left out. Last the
+// alignments' ticks' stations, where there is room left.
 Annotations place_texts(const View& view, const Plan& plan, IdList ids, RoundLength interval,
                         Ext radius, std::string_view unit);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "sketch/sketch_stations.h"
@@ -20,10 +21,12 @@ constexpr std::size_t kFeetPerPath = 1000;
 constexpr Ext kTextBackingOpacity = 0.8L;
 
 // Texts that name the base lines and alignments, each on a light box so that it reads over
-// markers and lines, the box as text_box reckons it.
+// markers and lines, the box as text_box reckons it; in `colour`, dark grey but for the key
+// points', which take their diamonds' colour.
 template <class Text, class TextOf>
 void named_texts(SvgWriter& svg, const std::vector<Text>& texts, std::string_view kind,
-                 Ext font_size, std::string_view font, const TextOf& text_of) {
+                 Ext font_size, std::string_view font, const TextOf& text_of,
+                 std::string_view colour = "#333333") {
   if (texts.empty()) return;
   svg << "<g fill=\"#ffffff\" fill-opacity=\"" << kTextBackingOpacity << "\">\n";
   for (const Text& text : texts) {
@@ -31,7 +34,7 @@ void named_texts(SvgWriter& svg, const std::vector<Text>& texts, std::string_vie
     svg << "<rect x=\"" << box.left << "\" y=\"" << box.top << "\" width=\"" << box.right - box.left
         << "\" height=\"" << box.bottom - box.top << "\"/>\n";
   }
-  svg << "</g>\n<g font-family=\"sans-serif\" " << font << " fill=\"#333333\">\n";
+  svg << "</g>\n<g font-family=\"sans-serif\" " << font << " fill=\"" << colour << "\">\n";
   for (const Text& text : texts) {
     svg << "<text class=\"" << kind << "\" x=\"" << static_cast<Ext>(text.x) << "\" y=\""
         << static_cast<Ext>(text.baseline) << "\">" << text_of(text).first << "</text>\n";
@@ -39,10 +42,35 @@ void named_texts(SvgWriter& svg, const std::vector<Text>& texts, std::string_vie
   svg << "</g>\n";
 }
 
+// The leaders of the station texts placed beyond a crowd, under their light boxes.
+void draw_leaders(SvgWriter& svg, std::initializer_list<const std::vector<StationText>*> groups) {
+  bool opened = false;
+  for (const std::vector<StationText>* group : groups) {
+    for (const StationText& text : *group) {
+      if (!text.led) continue;
+      if (!opened)
+        svg << "<g class=\"leaders\" fill=\"none\" stroke=\"#555555\" stroke-width=\"0.6\">\n";
+      opened = true;
+      svg << "<path d=\"M" << static_cast<Ext>(text.from_x) << ' ' << static_cast<Ext>(text.from_y)
+          << 'L' << static_cast<Ext>(text.to_x) << ' ' << static_cast<Ext>(text.to_y) << "\"/>\n";
+    }
+  }
+  if (opened) svg << "</g>\n";
+}
+
 // A line across an alignment at `at`, `reach` to each side, as path data.
 void across(SvgWriter& svg, const AlongPage& at, Ext reach) {
   svg << 'M' << at.sx - reach * at.nx << ' ' << at.sy - reach * at.ny << 'L'
       << at.sx + reach * at.nx << ' ' << at.sy + reach * at.ny;
+}
+
+// A diamond on the alignment at `at`, kKeyReach to each side and half that along it.
+void diamond(SvgWriter& svg, const AlongPage& at) {
+  const Ext along = kKeyReach / 2;
+  svg << 'M' << at.sx + kKeyReach * at.nx << ' ' << at.sy + kKeyReach * at.ny << 'L'
+      << at.sx + along * at.ux << ' ' << at.sy + along * at.uy << 'L' << at.sx - kKeyReach * at.nx
+      << ' ' << at.sy - kKeyReach * at.ny << 'L' << at.sx - along * at.ux << ' '
+      << at.sy - along * at.uy << 'Z';
 }
 
 // `path` as path elements with `attributes`, each of at most kCommandsPerPath commands and
@@ -115,16 +143,32 @@ void draw_perpendiculars(SvgWriter& svg, const View& view, const Plan& plan) {
   svg << "</g>\n";
 }
 
-void draw_markers(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius) {
-  constexpr std::size_t kColours = std::size(kBaseLineColours);
-  for (std::size_t colour = 0; colour < std::min(kColours, plan.tracks()); ++colour) {
-    svg << "<g fill=\"" << kBaseLineColours[colour] << "\">\n";
-    for (const PlanPoint& p : plan.points) {
-      if (plan.colour_of(p) % kColours != colour) continue;
-      svg << "<circle cx=\"" << view.sx(p.y) << "\" cy=\"" << view.sy(p.x) << "\" r=\"" << radius
-          << "\"/>\n";
+void draw_markers(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius,
+                  std::string_view outline) {
+  constexpr std::size_t kOutlines = std::size(kOutlineColours);
+  const bool outlined = plan.tracks() > 1;
+  const std::size_t outlines = outlined ? std::min(kOutlines, plan.tracks()) : 1;
+  for (std::size_t colour = 0; colour < outlines; ++colour) {
+    for (const bool left : {true, false}) {
+      bool opened = false;
+      for (std::size_t i = 0; i < plan.points.size(); ++i) {
+        const PlanPoint& p = plan.points[i];
+        if (plan.left[i] != left || (outlined && plan.colour_of(p) % kOutlines != colour)) continue;
+        if (!opened) {
+          svg << "<g class=\"" << (left ? "left" : "right") << "\" fill=\""
+              << (left ? kLeftColour : kRightColour) << '"';
+          if (outlined) {
+            svg << " stroke=\"" << kOutlineColours[colour] << "\" stroke-width=\"" << outline
+                << '"';
+          }
+          svg << ">\n";
+          opened = true;
+        }
+        svg << "<circle cx=\"" << view.sx(p.y) << "\" cy=\"" << view.sy(p.x) << "\" r=\"" << radius
+            << "\"/>\n";
+      }
+      if (opened) svg << "</g>\n";
     }
-    svg << "</g>\n";
   }
 }
 
@@ -222,7 +266,7 @@ void draw_station_ticks(SvgWriter& svg, const View& view,
     if (!all.empty()) {
       svg << "<path d=\"";
       for (const StationTick& tick : all) {
-        across(svg, tick.at, tick.major ? kMajorTickReach : kTickReach);
+        across(svg, tick.at, kMajorTickReach);
       }
       svg << "\"/>\n";
     }
@@ -232,6 +276,14 @@ void draw_station_ticks(SvgWriter& svg, const View& view,
       across(svg, along_page(view, alignment, distance), kEquationReach);
     }
     svg << "\"/>\n";
+  }
+  svg << "</g>\n<g fill=\"" << kKeyPointColour << "\" stroke=\"#ffffff\" stroke-width=\"1\">\n";
+  for (const PlanAlignment& alignment : alignments) {
+    for (const PlanKey& key : alignment.keys) {
+      svg << "<path class=\"key-point\" d=\"";
+      diamond(svg, along_page(view, alignment, key.distance));
+      svg << "\"/>\n";
+    }
   }
   svg << "</g>\n";
 }
@@ -258,9 +310,11 @@ void draw_station_texts(SvgWriter& svg, const StationTexts& texts) {
     return std::pair{std::string_view(text.text), text_width(text.text, kStationFontSize)};
   };
   constexpr std::string_view kFont = "font-size=\"10\"";
+  draw_leaders(svg, {&texts.keys, &texts.ends, &texts.equations, &texts.chainages});
   named_texts(svg, texts.ends, "end", kStationFontSize, kFont, text_of);
   named_texts(svg, texts.equations, "equation", kStationFontSize, kFont, text_of);
   named_texts(svg, texts.chainages, "chainage", kStationFontSize, kFont, text_of);
+  named_texts(svg, texts.keys, "key-point", kStationFontSize, kFont, text_of, kKeyPointColour);
 }
 
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids) {

@@ -1,9 +1,10 @@
 // The sketch's picture, one SVG group for each layer, written in the order they are drawn:
-// header, north arrow, perpendiculars, markers, base lines, alignments, ticks, the
-// alignments' ticks and equation bars, letters, chainages, the alignments' stations, labels,
-// scale bar, and the legend (sketch_legend.h). Each writes only what its arguments hold; where
-// things lie is the view's, the alignments' and the placed texts' (sketch_view.h,
-// sketch_alignment.h, sketch_labels.h).
+// header, north arrow, perpendiculars, markers, staked points (sketch_marks.h), base lines,
+// alignments, ticks, the alignments' ticks, equation bars and key points, letters,
+// chainages, the alignments' stations with their leaders, labels, scale bar, the legend
+// (sketch_legend.h), the key to the marks and the box of rows refused (sketch_refused.h). Each
+// writes only what its arguments hold; where things lie is the view's, the alignments' and the
+// placed texts' (sketch_view.h, sketch_alignment.h, sketch_labels.h).
 #ifndef OFFSET_SURVEY_SKETCH_SKETCH_LAYERS_H
 #define OFFSET_SURVEY_SKETCH_SKETCH_LAYERS_H
 
@@ -23,10 +24,21 @@
 
 namespace offset_survey::sketch {
 
-// The marker colours, one for each base line and alignment in the order of their colour
-// indices (sketch_plan.h), then again from the first.
-inline constexpr const char* kBaseLineColours[] = {"#d62728", "#1f77b4", "#2ca02c",
-                                                   "#9467bd", "#ff7f0e", "#8c564b"};
+// A marker's fill: the side of its point, blue left and orange right, a pair that reads
+// apart in every common kind of colour blindness.
+inline constexpr const char* kLeftColour = "#1f77b4";
+inline constexpr const char* kRightColour = "#ff7f0e";
+// Where the plan has several base lines and alignments, the markers' outlines, one for each
+// in the order of their colour indices (sketch_plan.h), then again from the first: none the
+// fills, the key points' or the staked lines' colours.
+inline constexpr const char* kOutlineColours[] = {"#000000", "#e377c2", "#17becf",
+                                                  "#8c564b", "#bcbd22", "#7f7f7f"};
+// A key point's diamond; a staked point's line and dot within the tolerance, outside it,
+// and with no tolerance given.
+inline constexpr const char* kKeyPointColour = "#6a3d9a";
+inline constexpr const char* kWithinColour = "#2ca02c";
+inline constexpr const char* kOutsideColour = "#d62728";
+inline constexpr const char* kUnjudgedColour = "#555555";
 inline constexpr const char* kNorthArrowColour = "#0b3d2e";
 
 // Writes SVG numbers and elements through the buffered output.
@@ -59,8 +71,11 @@ void draw_header(SvgWriter& svg, const View& view, std::string_view title,
 void draw_north_arrow(SvgWriter& svg, const View& view);
 // From each point's foot, on its base line or alignment, to the point.
 void draw_perpendiculars(SvgWriter& svg, const View& view, const Plan& plan);
-// The markers, one group for each colour of base line and alignment.
-void draw_markers(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius);
+// The markers, one group for each side (class "left" or "right") and, where there are
+// several base lines and alignments, each outline colour; each marker a circle of
+// `radius`, with an outline `outline` wide where there is one.
+void draw_markers(SvgWriter& svg, const View& view, const Plan& plan, std::string_view radius,
+                  std::string_view outline);
 // AB solid, its extension to the feet beyond A or B dashed.
 void draw_base_lines(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines);
 // The path data of `path`: "M x y", "L x y", "A r r 0 large sweep x y".
@@ -72,15 +87,16 @@ void draw_alignments(SvgWriter& svg, const View& view,
                      const std::vector<PlanAlignment>& alignments);
 void draw_ticks(SvgWriter& svg, const View& view, const std::vector<PlanLine>& lines,
                 RoundLength interval);
-// The alignments' ticks, and their equations' bars as paths of class "equation".
+// The alignments' ticks, their equations' bars as paths of class "equation", and their key
+// points' diamonds, class "key-point".
 void draw_station_ticks(SvgWriter& svg, const View& view,
                         const std::vector<PlanAlignment>& alignments, RoundLength interval);
 // The letters, class "end", and the chainages, class "chainage", each on a light box.
 void draw_letters(SvgWriter& svg, const std::vector<NameAt>& letters);
 void draw_chainages(SvgWriter& svg, const std::vector<NameAt>& chainages, RoundLength interval,
                     std::string_view unit);
-// The alignments' ends, class "end", chainages, class "chainage", and equations, class
-// "equation", each on a light box.
+// The alignments' ends, class "end", chainages, class "chainage", equations, class
+// "equation", and key points, class "key-point", each on a light box.
 void draw_station_texts(SvgWriter& svg, const StationTexts& texts);
 // Each placed label, class "label", its x and y the start of its baseline.
 void draw_labels(SvgWriter& svg, const std::vector<LabelAt>& labels, IdList ids);

@@ -29,19 +29,22 @@ std::string more_text(std::size_t count) {
 }
 
 // One group of `count` entries from `row` (a whole number of units): its heading, then
-// each of its first kLegendEntries entries (text_of(i)) with its marker in colour
-// `first_colour` + i, then how many more; the row after it.
+// each of its first kLegendEntries entries (text_of(i)), where the markers are `outlined`
+// with a marker outlined in colour `first_colour` + i, then how many more; the row after
+// it.
 template <class TextOf>
 Ext legend_group(SvgWriter& svg, Ext row, std::string_view heading, std::size_t count,
-                 std::size_t first_colour, const TextOf& text_of) {
-  constexpr std::size_t kColours = std::size(kBaseLineColours);
+                 std::size_t first_colour, bool outlined, const TextOf& text_of) {
+  constexpr std::size_t kColours = std::size(kOutlineColours);
   svg << "<text x=\"0\" y=\"" << static_cast<std::size_t>(row) + 11 << "\">" << heading
       << "</text>\n";
   row += kLegendRow;
   for (std::size_t i = 0; i < std::min(count, kLegendEntries); ++i, row += kLegendRow) {
-    svg << "<circle cx=\"4.5\" cy=\"" << row + 7 << "\" r=\"3.5\" fill=\""
-        << kBaseLineColours[(first_colour + i) % kColours] << "\"/>\n"
-        << "<text x=\"" << kLegendIndent << "\" y=\"" << row + 11 << "\">" << text_of(i)
+    if (outlined) {
+      svg << "<circle cx=\"4.5\" cy=\"" << row + 7 << "\" r=\"3.5\" fill=\"#ffffff\" stroke=\""
+          << kOutlineColours[(first_colour + i) % kColours] << "\" stroke-width=\"1.5\"/>\n";
+    }
+    svg << "<text x=\"" << kLegendIndent << "\" y=\"" << row + 11 << "\">" << text_of(i)
         << "</text>\n";
   }
   if (count > kLegendEntries) {
@@ -92,15 +95,16 @@ Ext legend_height(std::size_t lines, std::size_t alignments) {
 void draw_legend(SvgWriter& svg, const View& view, const std::vector<LegendEntry>& entries,
                  std::size_t lines, const std::vector<PlanAlignment>& alignments, int decimals) {
   if (lines == 0 && alignments.empty()) return;
+  const bool outlined = lines + alignments.size() > 1;
   svg << "<g id=\"legend\" transform=\"translate(16 " << view.plan_bottom + kFooter
       << ")\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#000000\">\n";
   Ext row = 0;
   if (lines > 0) {
-    row = legend_group(svg, row, kLegendHeading, lines, 0,
+    row = legend_group(svg, row, kLegendHeading, lines, 0, outlined,
                        [&](std::size_t i) { return legend_text(entries[i]); });
   }
   if (!alignments.empty()) {
-    legend_group(svg, row, kAlignmentHeading, alignments.size(), lines,
+    legend_group(svg, row, kAlignmentHeading, alignments.size(), lines, outlined,
                  [&](std::size_t i) { return legend_text(alignments[i], decimals); });
   }
   svg << "</g>\n";

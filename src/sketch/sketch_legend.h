@@ -1,8 +1,8 @@
 // The sketch's legend, below the scale bar: the base lines, each by the id of its first
-// point and its A and B, then the alignments, each by its name, its stations and its start,
-// every entry with the marker colour of its points. Each group shows its first
-// kLegendEntries entries and then how many more there are, so that its size does not grow
-// with the book.
+// point and its A and B, then the alignments, each by its name, its stations and its start;
+// where there are several of them, every entry with the outline of its points' markers. Each group
+// shows its first kLegendEntries entries and then how many more there are, so that its size does
+// not grow with the book.
 #ifndef OFFSET_SURVEY_SKETCH_SKETCH_LEGEND_H
 #define OFFSET_SURVEY_SKETCH_SKETCH_LEGEND_H
 

@@ -14,14 +14,44 @@ namespace {
 constexpr Ext kGridTolerance = 0.5L;
 
 StationText station_at(TextAt at, std::string text) {
-  return {static_cast<float>(at.x), static_cast<float>(at.baseline), std::move(text)};
+  StationText placed;
+  placed.x = static_cast<float>(at.x);
+  placed.baseline = static_cast<float>(at.baseline);
+  placed.text = std::move(text);
+  return placed;
 }
 
-// A text beside the page point `at`, clear of a line through it by `gap`.
-StationText beside(OccupancyGrid& grid, const AlongPage& at, Ext gap, std::string text) {
+// A text beside the page point `at`, clear of a line through it by `gap`, where there is
+// room; else counted in `texts.left_out`.
+void beside(OccupancyGrid& grid, const AlongPage& at, Ext gap, std::string text,
+            std::vector<StationText>& placed, StationTexts& texts) {
   const Ext width = text_width(text, kStationFontSize);
-  return station_at(place_beside(grid, at.sx, at.sy, at.nx, at.ny, gap, width, kStationFontSize),
-                    std::move(text));
+  const auto where =
+      place_beside_free(grid, at.sx, at.sy, at.nx, at.ny, gap, width, kStationFontSize);
+  if (!where) {
+    ++texts.left_out;
+    return;
+  }
+  StationText station = station_at(where->at, std::move(text));
+  if (where->farther > kLeaderBeyond) {
+    // From the end of the mark across the alignment, as far as the gap leaves it.
+    const Ext from = where->side * (gap - (kClearOfLine - kLineReach));
+    station.led = true;
+    station.from_x = static_cast<float>(at.sx + from * at.nx);
+    station.from_y = static_cast<float>(at.sy + from * at.ny);
+    station.to_x = static_cast<float>(where->cx);
+    station.to_y = static_cast<float>(where->cy);
+  }
+  placed.push_back(std::move(station));
+}
+
+// Whether a key point of `alignment` writes the tick's station: its station, as written
+// with `decimals` decimals, is the tick's.
+bool written_by_key(const PlanAlignment& alignment, const StationTick& tick, int decimals) {
+  const Ext half = 0.5L * std::pow(Ext{10}, -decimals);
+  return std::any_of(alignment.keys.begin(), alignment.keys.end(), [&](const PlanKey& key) {
+    return std::fabs(key.station - tick.station.value()) < half;
+  });
 }
 
 void occupy_path(OccupancyGrid& grid, const std::vector<PathCommand>& path) {
@@ -63,6 +93,10 @@ std::string equation_text(const PlanAlignment& alignment, std::size_t equation, 
          station_text(alignment.stationing.first_station(region + 1), decimals);
 }
 
+std::string key_text(const PlanKey& key, int decimals) {
+  return key.kind + " " + station_text(key.station, decimals);
+}
+
 void occupy_alignments(OccupancyGrid& grid, const View& view,
                        const std::vector<PlanAlignment>& alignments, RoundLength interval) {
   CurveDetail detail{view.scale, kGridTolerance, 1, true};
@@ -70,11 +104,15 @@ void occupy_alignments(OccupancyGrid& grid, const View& view,
   for (const PlanAlignment& alignment : alignments) {
     occupy_path(grid, alignment_path(view, alignment, detail));
     for (const StationTick& tick : station_ticks(view, alignment, interval)) {
-      occupy_across(grid, tick.at, tick.major ? kMajorTickReach : kTickReach, 0.5L);
+      occupy_across(grid, tick.at, kMajorTickReach, 0.5L);
     }
     for (const Ext distance : alignment.equations) {
       occupy_across(grid, along_page(view, alignment, distance), kEquationReach,
                     kEquationBarWidth / 2 + 0.5L);
+    }
+    for (const PlanKey& key : alignment.keys) {
+      occupy_across(grid, along_page(view, alignment, key.distance), kKeyReach + 1,
+                    kKeyReach / 2 + 1);
     }
   }
 }
@@ -85,22 +123,34 @@ StationTexts place_station_texts(OccupancyGrid& grid, const View& view,
   StationTexts texts;
   const int decimals = station_decimals(interval);
   for (const PlanAlignment& alignment : alignments) {
+    for (const PlanKey& key : alignment.keys) {
+      beside(grid, along_page(view, alignment, key.distance), kKeyReach + kClearOfLine - kLineReach,
+             key_text(key, decimals), texts.keys, texts);
+    }
     for (const bool end : {false, true}) {
-      texts.ends.push_back(beside(grid, inside(view, alignment, end), kClearOfLine,
-                                  end_station_text(alignment, end, decimals)));
+      beside(grid, inside(view, alignment, end), kClearOfLine,
+             end_station_text(alignment, end, decimals), texts.ends, texts);
     }
     for (std::size_t i = 0; i < alignment.equations.size(); ++i) {
-      texts.equations.push_back(beside(grid, along_page(view, alignment, alignment.equations[i]),
-                                       kEquationReach + kClearOfLine - kLineReach,
-                                       equation_text(alignment, i, decimals)));
-    }
-    for (const StationTick& tick : station_ticks(view, alignment, interval)) {
-      if (!tick.major) continue;
-      texts.chainages.push_back(beside(grid, tick.at, kMajorTickReach + kClearOfLine - kLineReach,
-                                       station_text(tick.station)));
+      beside(grid, along_page(view, alignment, alignment.equations[i]),
+             kEquationReach + kClearOfLine - kLineReach, equation_text(alignment, i, decimals),
+             texts.equations, texts);
     }
   }
   return texts;
+}
+
+void place_tick_texts(OccupancyGrid& grid, const View& view,
+                      const std::vector<PlanAlignment>& alignments, RoundLength interval,
+                      StationTexts& texts) {
+  const int decimals = station_decimals(interval);
+  for (const PlanAlignment& alignment : alignments) {
+    for (const StationTick& tick : station_ticks(view, alignment, interval)) {
+      if (written_by_key(alignment, tick, decimals)) continue;
+      beside(grid, tick.at, kMajorTickReach + kClearOfLine - kLineReach, station_text(tick.station),
+             texts.chainages, texts);
+    }
+  }
 }
 
 }  // namespace offset_survey::sketch

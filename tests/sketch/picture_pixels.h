@@ -1,6 +1,6 @@
 // A sketch as a user sees it: rendered by rsvg-convert and read back by its pixels through
-// libpng. The first base line's (and so a book's first) marker colour, #d62728, is the
-// picture's documented colour.
+// libpng. The markers' fills, #1f77b4 for a point on the left and #ff7f0e for one on the
+// right, are the picture's documented colours.
 #ifndef OFFSET_SURVEY_TESTS_SKETCH_PICTURE_PIXELS_H
 #define OFFSET_SURVEY_TESTS_SKETCH_PICTURE_PIXELS_H
 
@@ -22,7 +22,8 @@
 namespace offset_survey::testing {
 
 using Rgb = std::array<std::uint8_t, 3>;
-inline constexpr Rgb kFirstMarker{0xd6, 0x27, 0x28};
+inline constexpr Rgb kLeftMarker{0x1f, 0x77, 0xb4};
+inline constexpr Rgb kRightMarker{0xff, 0x7f, 0x0e};
 
 struct Image {
   std::size_t width = 0;

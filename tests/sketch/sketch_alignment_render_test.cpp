@@ -75,9 +75,9 @@ bool inked_near(const Image& image, Page at, int reach) {
   return false;
 }
 
-// The centre of the first marker colour's pixels within 8 units of `at`, if there are more
-// than 10 of them.
-std::optional<Page> marker_near(const Image& image, Page at) {
+// The centre of the pixels of `colour`, a side's marker colour, within 8 units of `at`, if
+// there are more than 10 of them.
+std::optional<Page> marker_near(const Image& image, Page at, const Rgb& colour) {
   double sum_x = 0;
   double sum_y = 0;
   std::size_t count = 0;
@@ -87,8 +87,7 @@ std::optional<Page> marker_near(const Image& image, Page at) {
           static_cast<std::size_t>(column) >= image.width) {
         continue;
       }
-      if (!image.is(static_cast<std::size_t>(column), static_cast<std::size_t>(row),
-                    kFirstMarker)) {
+      if (!image.is(static_cast<std::size_t>(column), static_cast<std::size_t>(row), colour)) {
         continue;
       }
       sum_x += static_cast<double>(column) + 0.5;
@@ -132,6 +131,7 @@ TEST(SketchRendered, DrawsArcsBendingAsTheyTurnAndPointsOnTheirSides) {
   SketchPoint left;
   left.id = "L";
   left.alignment = sketch.add_alignment(definition);
+  left.left = true;
   // The first arc's middle: its centre (0, -100) and 45 degrees round, 30 further out.
   left.foot_x = r * s;
   left.foot_y = -r + r * s;
@@ -181,7 +181,7 @@ TEST(SketchRendered, DrawsArcsBendingAsTheyTurnAndPointsOnTheirSides) {
   for (const SketchPoint* point : {&left, &right}) {
     SCOPED_TRACE(std::string(point->id));
     const Page wanted = (*page)(point->x, point->y);
-    const auto found = marker_near(image, wanted);
+    const auto found = marker_near(image, wanted, point->left ? kLeftMarker : kRightMarker);
     ASSERT_TRUE(found) << "no marker drawn";
     EXPECT_NEAR(found->x, wanted.x, 1);
     EXPECT_NEAR(found->y, wanted.y, 1);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "io/buffered_writer.h"
+#include "sketch/alignment_parts.h"
 #include "sketch/sketch.h"
 #include "sketch/sketch_alignment.h"
 #include "sketch/sketch_labels.h"
@@ -27,21 +28,6 @@ namespace offset_survey::sketch::sketch_alignment_test {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-AlignmentPart line(double x0, double y0, double x1, double y1) {
-  return *AlignmentPart::straight(x0, y0, x1, y1);
-}
-AlignmentPart arc(const ElementStart& start, double length, double curvature) {
-  return {*AlignmentElement::arc(start, length, curvature), nullptr};
-}
-AlignmentPart clothoid(const ElementStart& start, double length, double k0, double k1) {
-  return {*AlignmentElement::clothoid(start, length, k0, k1), nullptr};
-}
-
-formats::AlignmentDefinition definition(std::vector<AlignmentPart> parts, double start = 0,
-                                        std::vector<StationEquation> equations = {}) {
-  return {"", 1, Alignment(std::move(parts)), start, std::move(equations), {}, {}};
-}
 
 // The page of the sketch at `scale` with (x_max, y_min) at its top left corner:
 // sx = (y - y_min)·scale, sy = (x_max - x)·scale.
@@ -312,20 +298,10 @@ TEST(AlignmentPath, CurvesShareTheMostVerticesInProportion) {
   EXPECT_EQ(static_cast<Ext>(path.size() - 1), std::ceil(wanted * 1e-3L));
 }
 
-// A line north from (0, 0) to (100, 0), then a quarter circle of radius 100 turning left:
-// 100 + 50·pi = 257.0796 long.
-std::vector<AlignmentPart> line_and_quarter() {
-  std::vector<AlignmentPart> parts;
-  parts.push_back(line(0, 0, 100, 0));
-  parts.push_back(arc({100, 0, 1, 0}, 100 * kPi / 2, 0.01));
-  return parts;
-}
-
 TEST(StationTicks, StandAtRoundStationsOfEachRegion) {
   struct Tick {
     const char* station;
     double distance;
-    bool major;
   };
   struct Case {
     const char* what;
@@ -339,29 +315,32 @@ TEST(StationTicks, StandAtRoundStationsOfEachRegion) {
        1000,
        {{120, 1130}},
        {5, 1},
-       {{"1050", 50, false},
-        {"1100", 100, false},
-        {"1150", 140, false},
-        {"1200", 190, false},
-        {"1250", 240, true}}},
+       {{"1050", 50}, {"1100", 100}, {"1150", 140}, {"1200", 190}, {"1250", 240}}},
       {"an equation back: 0 to 100, then 50 on, the stations 50 to 100 twice",
        0,
        {{100, 50}},
        {1, 1},
-       {{"10", 10, false},   {"20", 20, false},   {"30", 30, false},   {"40", 40, false},
-        {"50", 50, true},    {"60", 60, false},   {"70", 70, false},   {"80", 80, false},
-        {"90", 90, false},   {"60", 110, false},  {"70", 120, false},  {"80", 130, false},
-        {"90", 140, false},  {"100", 150, true},  {"110", 160, false}, {"120", 170, false},
-        {"130", 180, false}, {"140", 190, false}, {"150", 200, true},  {"160", 210, false},
-        {"170", 220, false}, {"180", 230, false}, {"190", 240, false}, {"200", 250, true}}},
+       {{"10", 10},   {"20", 20},   {"30", 30},   {"40", 40},   {"50", 50},   {"60", 60},
+        {"70", 70},   {"80", 80},   {"90", 90},   {"60", 110},  {"70", 120},  {"80", 130},
+        {"90", 140},  {"100", 150}, {"110", 160}, {"120", 170}, {"130", 180}, {"140", 190},
+        {"150", 200}, {"160", 210}, {"170", 220}, {"180", 230}, {"190", 240}, {"200", 250}}},
+      {"no tick where the end's station as written (1300.00) reads as the tick's",
+       1042.9243673205103,  // the end 1300.004
+       {},
+       {5, 1},
+       {{"1050", 7.0756326794897},
+        {"1100", 57.0756326794897},
+        {"1150", 107.0756326794897},
+        {"1200", 157.0756326794897},
+        {"1250", 207.0756326794897}}},
       {"below zero, no tick at the ends",
        -30,
        {{57.0796326794897, 0}},  // the second region 0 to 200 exactly
        {5, 1},
-       {{"0", 30, true},
-        {"50", 107.0796326794897, false},
-        {"100", 157.0796326794897, false},
-        {"150", 207.0796326794897, false}}},
+       {{"0", 30},
+        {"50", 107.0796326794897},
+        {"100", 157.0796326794897},
+        {"150", 207.0796326794897}}},
   };
   const View view = view_of(1, 300, -300);
   for (const Case& c : cases) {
@@ -373,7 +352,6 @@ TEST(StationTicks, StandAtRoundStationsOfEachRegion) {
     for (std::size_t i = 0; i < ticks.size(); ++i) {
       SCOPED_TRACE(c.ticks[i].station);
       EXPECT_EQ(station_text(ticks[i].station), c.ticks[i].station);
-      EXPECT_EQ(ticks[i].major, c.ticks[i].major);
       // Where the alignment's own arithmetic puts the station's distance, and its left.
       const auto on = def.alignment.position(c.ticks[i].distance, 0);
       const auto left = def.alignment.position(c.ticks[i].distance, 1);
@@ -403,280 +381,33 @@ TEST(StationTexts, NameTheEndsAndBothSidesOfEachEquation) {
 }
 
 // The perpendiculars of points off a base line and off an alignment, each from its foot,
-// and their markers in the colours of the base line and then of the alignment.
+// and their markers filled in the colour of their sides, outlined in the colours of the
+// base line and then of the alignment.
 TEST(SketchLayers, DrawPointsOffAnAlignmentFromTheirFeetInItsColour) {
   Plan plan;
   plan.lines.push_back({0, 0, 100, 0});
   plan.alignments.push_back(plan_alignment(definition(line_and_quarter()), 32));
-  plan.points.push_back({50, -10, 0});      // 10 left of the base line, its foot (50, 0)
-  plan.feet.push_back({150, 0});            // given, wherever it lies
-  plan.points.push_back({150, 20, 0, 0});   // off the alignment
+  plan.points.push_back({50, -10, 0});     // 10 left of the base line, its foot (50, 0)
+  plan.feet.push_back({150, 0});           // given, wherever it lies
+  plan.points.push_back({150, 20, 0, 0});  // off the alignment, on its right
+  plan.left = {true, false};
   const View view = view_of(1, 300, -300);  // sx = y + 300, sy = 300 - x
   std::string text;
   {
     io::BufferedWriter out(text);
     SvgWriter svg(out);
     draw_perpendiculars(svg, view, plan);
-    draw_markers(svg, view, plan, "3.5");
+    draw_markers(svg, view, plan, "3.5", "1.5");
     out.flush();
   }
   EXPECT_EQ(text,
             "<g fill=\"none\" stroke=\"#999999\" stroke-width=\"0.6\">\n"
             "<path d=\"M300.00 250.00L290.00 250.00M300.00 150.00L320.00 150.00\"/>\n"
             "</g>\n"
-            "<g fill=\"#d62728\">\n<circle cx=\"290.00\" cy=\"250.00\" r=\"3.5\"/>\n</g>\n"
-            "<g fill=\"#1f77b4\">\n<circle cx=\"320.00\" cy=\"150.00\" r=\"3.5\"/>\n</g>\n");
-}
-
-std::string drawn(const Sketch& sketch) {
-  std::string svg;
-  io::BufferedWriter out(svg);
-  sketch.write(out);
-  out.flush();
-  return svg;
-}
-
-struct SvgText {
-  double x = 0;
-  double y = 0;
-  std::string text;
-};
-
-// The texts of class `kind`, in the order they were written.
-std::vector<SvgText> texts_of(const std::string& svg, const std::string& kind) {
-  std::vector<SvgText> texts;
-  const std::string start = "<text class=\"" + kind + "\" x=\"";
-  for (auto at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
-    SvgText text;
-    if (std::sscanf(svg.c_str() + at + start.size(), "%lf\" y=\"%lf", &text.x, &text.y) != 2) {
-      ADD_FAILURE() << svg.substr(at, 80);
-    }
-    const auto open_end = svg.find('>', at);
-    text.text = svg.substr(open_end + 1, svg.find("</text>", open_end) - open_end - 1);
-    texts.push_back(text);
-  }
-  return texts;
-}
-
-std::vector<std::string> words(const std::vector<SvgText>& texts) {
-  std::vector<std::string> all;
-  all.reserve(texts.size());
-  for (const SvgText& text : texts) all.push_back(text.text);
-  return all;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
-// A sketch of the line and quarter circle from station 1000, an equation at 120 to 1130,
-// and points 15 to each side every 40 along.
-Sketch road_sketch(const std::string& name) {
-  Sketch sketch("road.csv");
-  const formats::AlignmentDefinition def = definition(line_and_quarter(), 1000, {{120, 1130}});
-  formats::AlignmentDefinition named{name, 7, Alignment(line_and_quarter()), 1000, {{120, 1130}},
-                                     {},   {}};
-  const std::uint32_t index = sketch.add_alignment(named);
-  static const std::string ids[] = {"P1", "P2", "P3", "P4", "P5", "P6"};
-  for (std::size_t i = 0; i < std::size(ids); ++i) {
-    const Ext distance = 20 + 40 * static_cast<Ext>(i);
-    const auto foot = def.alignment.position(distance, 0);
-    const auto at = def.alignment.position(distance, i % 2 == 0 ? 15 : -15);
-    SketchPoint point;
-    point.id = ids[i];
-    point.x = static_cast<double>(at->x);
-    point.y = static_cast<double>(at->y);
-    point.alignment = index;
-    point.foot_x = static_cast<double>(foot->x);
-    point.foot_y = static_cast<double>(foot->y);
-    sketch.add(point);
-  }
-  return sketch;
-}
-
-// What a user reads of an alignment: its stations at both ends, its equation with both
-// sides, its ticks' round stations every 20 (a fifteenth of 257 m, made round), its name
-// in the legend; and no text over another.
-TEST(SketchOfAnAlignment, NamesItsStationsAndEquationsWithoutOverlap) {
-  const std::string svg = drawn(road_sketch("Main Road"));
-  EXPECT_NE(svg.find(">6 points, 1 alignment, ticks every 20 m</text>"), std::string::npos);
-  const std::vector<SvgText> ends = texts_of(svg, "end");
-  const std::vector<SvgText> equations = texts_of(svg, "equation");
-  const std::vector<SvgText> chainages = texts_of(svg, "chainage");
-  const std::vector<SvgText> labels = texts_of(svg, "label");
-  EXPECT_EQ(words(ends), (std::vector<std::string>{"1000.00", "1267.08"}));
-  EXPECT_EQ(words(equations), (std::vector<std::string>{"1120.00 = 1130.00"}));
-  EXPECT_EQ(words(chainages), (std::vector<std::string>{"1100", "1200"}));
-  EXPECT_EQ(labels.size(), 6u);
-  EXPECT_NE(svg.find(">Main Road: 1000.00 to 1267.08, start (0, 0)</text>"), std::string::npos);
-  EXPECT_EQ(occurrences(svg, "class=\"alignment\""), 1u);
-  EXPECT_EQ(occurrences(svg, "<path class=\"equation\""), 1u);
-
-  std::vector<Box> boxes;
-  for (const auto* group : {&ends, &equations, &chainages}) {
-    for (const SvgText& t : *group) {
-      boxes.push_back(text_box({t.x, t.y}, text_width(t.text, kStationFontSize), kStationFontSize));
-    }
-  }
-  for (const SvgText& t : labels) {
-    boxes.push_back(text_box({t.x, t.y}, text_width(t.text, kLabelFontSize), kLabelFontSize));
-  }
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      const Box& a = boxes[i];
-      const Box& b = boxes[j];
-      EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
-          << "texts " << j << " and " << i << " overlap";
-    }
-  }
-}
-
-// The equation's text stands beside its bar: the bar's middle (on the alignment) within a
-// text's half width and the bar's reach of the text's middle.
-TEST(SketchOfAnAlignment, PutsAnEquationsTextBesideItsBar) {
-  const std::string svg = drawn(road_sketch("Main Road"));
-  const std::string start = "<path class=\"equation\" stroke-width=\"2.50\" d=\"M";
-  const auto at = svg.find(start);
-  ASSERT_NE(at, std::string::npos);
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  ASSERT_EQ(std::sscanf(svg.c_str() + at + start.size(), "%lf %lfL%lf %lf", &x0, &y0, &x1, &y1), 4);
-  EXPECT_NEAR(std::hypot(x1 - x0, y1 - y0), 2 * static_cast<double>(kEquationReach), 0.02);
-  const std::vector<SvgText> equations = texts_of(svg, "equation");
-  ASSERT_EQ(equations.size(), 1u);
-  const Box box = text_box({equations[0].x, equations[0].y},
-                           text_width(equations[0].text, kStationFontSize), kStationFontSize);
-  const double cx = static_cast<double>(box.left + box.right) / 2;
-  const double cy = static_cast<double>(box.top + box.bottom) / 2;
-  const auto reach = static_cast<double>((box.right - box.left) / 2 + 2 * kEquationReach);
-  EXPECT_LT(std::hypot(cx - (x0 + x1) / 2, cy - (y0 + y1) / 2), reach);
-}
-
-TEST(SketchOfAnAlignment, LegendNamesAnAlignmentWithoutANameByItsLine) {
-  const std::string svg = drawn(road_sketch(""));
-  EXPECT_NE(svg.find(">alignments: name, stations, start (x, y)</text>"), std::string::npos);
-  EXPECT_NE(svg.find(">line 7: 1000.00 to 1267.08, start (0, 0)</text>"), std::string::npos);
-  // Its points and its legend entry in the first colour, as the first base line's are.
-  EXPECT_NE(svg.find("<g fill=\"#d62728\">\n<circle "), std::string::npos);
-  const auto legend = svg.find("<g id=\"legend\"");
-  ASSERT_NE(legend, std::string::npos);
-  EXPECT_NE(svg.find("fill=\"#d62728\"/>", legend), std::string::npos);
-}
-
-// A plan in feet says so on its scale bar, its base lines' chainages and its subtitle; no
-// unit, or "m", is the picture of today.
-TEST(SketchUnit, NamesTheUnitWhereItIsNotTheMetre) {
-  const auto base_line_sketch = [](const char* unit) {
-    Sketch sketch("book.csv");
-    if (unit != nullptr) sketch.set_unit(unit);
-    const BaseLine base{0, 0, 1500, 0, 1500};
-    for (const double x : {100.0, 700.0, 1400.0}) {
-      SketchPoint point;
-      point.line = 2;
-      point.base = base;
-      point.x = x;
-      point.y = 10;
-      sketch.add(point);
-    }
-    return drawn(sketch);
-  };
-  const std::string metres = base_line_sketch(nullptr);
-  EXPECT_EQ(base_line_sketch(""), metres);
-  EXPECT_EQ(base_line_sketch("m"), metres);
-  EXPECT_NE(metres.find("ticks every 100 m from A"), std::string::npos);
-  EXPECT_EQ(words(texts_of(metres, "chainage")), (std::vector<std::string>{"500 m", "1 km"}));
-
-  const std::string feet = base_line_sketch("US ft");
-  EXPECT_NE(feet.find("ticks every 100 US ft from A"), std::string::npos);
-  EXPECT_EQ(words(texts_of(feet, "chainage")),
-            (std::vector<std::string>{"500 US ft", "1000 US ft"}));
-  EXPECT_NE(feet.find("text-anchor=\"middle\">200 US ft</text>"), std::string::npos);
-
-  const std::string odd = base_line_sketch("<b>&");
-  EXPECT_NE(odd.find("ticks every 100 &lt;b&gt;&amp; from A"), std::string::npos);
-}
-
-// A long road of 10,000 elements, round and round a track (a line, a transition in, an arc,
-// a transition out, a quarter turn each time): drawn as one path whose curves are cut in
-// proportion to their length on the page, and a picture of bounded size.
-TEST(SketchOfAnAlignment, DrawsTenThousandElements) {
-  std::vector<AlignmentPart> parts;
-  ElementStart start{0, 0, 1, 0};
-  const auto next = [&](AlignmentPart part) {
-    const ElementPoint end = part.element.point_at(part.element.length());
-    start = {static_cast<double>(end.x), static_cast<double>(end.y), static_cast<double>(end.tx),
-             static_cast<double>(end.ty)};
-    parts.push_back(part);
-  };
-  // Each transition turns by 0.2, the arc by pi/2 - 0.4.
-  const double radius = 100;
-  for (int i = 0; i < 2500; ++i) {
-    next({*AlignmentElement::line(start, 200), nullptr});
-    next(clothoid(start, 40, 0, 1 / radius));
-    next(arc(start, (kPi / 2 - 0.4) * radius, 1 / radius));
-    next(clothoid(start, 40, 1 / radius, 0));
-  }
-  ASSERT_EQ(parts.size(), 10'000u);
-  Sketch sketch("track.csv");
-  sketch.add_alignment(definition(std::move(parts)));
-  const std::string svg = drawn(sketch);
-  EXPECT_EQ(occurrences(svg, "class=\"alignment\""), 1u);
-  const auto path = svg.find("class=\"alignment\"");
-  const std::string data = svg.substr(path, svg.find("\"/>", path) - path);
-  const std::size_t commands = occurrences(data, "L") + occurrences(data, "A");
-  EXPECT_GE(commands, 10'000u);
-  EXPECT_LE(commands, 60'000u);
-  EXPECT_LT(svg.size(), std::size_t{4} << 20);
-}
-
-// Far out on a grid, a millimetre long, or at the ends of the double range, an alignment
-// is drawn, its stations named and its equation marked, with no number too long to read.
-TEST(SketchOfAnAlignment, DrawsAtAnyMagnitude) {
-  struct Case {
-    const char* what;
-    double x0, y0, third, radius;
-  };
-  const Case cases[] = {
-      {"on a national grid", 5.2e6, 4.1e5, 100, 150},
-      {"a millimetre long", 0, 0, 1e-3 / 3, 5e-4},
-      {"beyond any road", 1e300, -1e300, 1e299, 1e299},
-      {"below any road", 1e-300, 0, 1e-301, 1e-301},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<AlignmentPart> parts;
-    parts.push_back(line(c.x0, c.y0, c.x0 + c.third, c.y0));
-    const ElementPoint end = parts[0].element.point_at(parts[0].element.length());
-    const ElementStart after_line{static_cast<double>(end.x), static_cast<double>(end.y), 1, 0};
-    parts.push_back(arc(after_line, c.third, 1 / c.radius));
-    const AlignmentPart& turned = parts[1];
-    const ElementPoint arc_end = turned.element.point_at(turned.element.length());
-    parts.push_back(clothoid({static_cast<double>(arc_end.x), static_cast<double>(arc_end.y),
-                              static_cast<double>(arc_end.tx), static_cast<double>(arc_end.ty)},
-                             c.third, 1 / c.radius, 0));
-    const Ext length = parts[0].element.length() * 3;
-    Sketch sketch("far.csv");
-    SketchPoint point;
-    point.alignment = sketch.add_alignment(definition(
-        std::move(parts), c.x0, {{length / 2, c.x0 + 10 * static_cast<double>(length)}}));
-    point.foot_x = c.x0 + c.third / 2;
-    point.foot_y = c.y0;
-    point.x = point.foot_x;
-    point.y = c.y0 - c.third / 4;
-    sketch.add(point);
-    const std::string svg = drawn(sketch);
-    EXPECT_EQ(occurrences(svg, "class=\"alignment\""), 1u);
-    EXPECT_EQ(occurrences(svg, "<path class=\"equation\""), 1u);
-    EXPECT_EQ(texts_of(svg, "end").size(), 2u);
-    EXPECT_EQ(texts_of(svg, "equation").size(), 1u);
-    EXPECT_EQ(texts_of(svg, "label").size(), 1u);
-    std::size_t digits = 0;
-    for (const char byte : svg) {
-      digits = byte >= '0' && byte <= '9' ? digits + 1 : 0;
-      ASSERT_LT(digits, 20u) << "a number too long to read";
-    }
-  }
+            "<g class=\"left\" fill=\"#1f77b4\" stroke=\"#000000\" stroke-width=\"1.5\">\n"
+            "<circle cx=\"290.00\" cy=\"250.00\" r=\"3.5\"/>\n</g>\n"
+            "<g class=\"right\" fill=\"#ff7f0e\" stroke=\"#e377c2\" stroke-width=\"1.5\">\n"
+            "<circle cx=\"320.00\" cy=\"150.00\" r=\"3.5\"/>\n</g>\n");
 }
 
 }  // namespace
