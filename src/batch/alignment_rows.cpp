@@ -261,8 +261,8 @@ void AlignmentRows::judge(RowResult& result) {
 // the offset, outward; inverse, the measured z less it. The profile counts the alignment's
 // continuous stations, the start's plus the distance along its geometry, which a station
 // equation does not change; the design is drawn on the grid, so a scale factor that makes
-// the book's chainages ground distances does not change them either. A station a rounding
-// beyond the profile's end is at the end.
+// the book's chainages ground distances does not change them either. A station up to a
+// millimetre beyond either end of the profile is at that end.
 bool AlignmentRows::heights(const CsvRow& row, RowResult& result) {
   const HeaderLayout& layout = fields_.layout();
   std::optional<double> crossfall;
@@ -271,13 +271,9 @@ bool AlignmentRows::heights(const CsvRow& row, RowResult& result) {
       ((options_.inverse || options_.as_staked) && !fields_.read_optional_field(row, layout.z, z)))
     return false;
   const VerticalProfile& profile = *result.route.profile;
-  Ext station = result.route.definition->start_station + result.distance;
-  const Ext slack = 1e-9L * (profile.last_station() - profile.first_station());
-  if (station < profile.first_station() && station >= profile.first_station() - slack)
-    station = profile.first_station();
-  if (station > profile.last_station() && station <= profile.last_station() + slack)
-    station = profile.last_station();
-  const auto design = profile.height_at(station, &profile_hint_);
+  const Ext station = result.route.definition->start_station + result.distance;
+  const Ext slack = 0.001L / static_cast<Ext>(formats::metres_per(alignments_.unit()));
+  const auto design = profile.height_near(station, slack, &profile_hint_);
   if (!design) {
     ++beyond_profile_;
     return true;

@@ -21,20 +21,6 @@ void foot_on(const BaseLine& base, double x, double y, double& fx, double& fy) {
   fy = base.yA + t * dy;
 }
 
-// The design profile's height at a key point's `station`. A key point within `slack` (1 mm)
-// beyond either end of the profile is at that end: an alignment's end and its profile's,
-// which are the same station in the design, are apart by what the file's rounded
-// coordinates make of the geometry's length.
-std::optional<double> design_height(const VerticalProfile& profile, Ext station, Ext slack) {
-  if (station < profile.first_station() && station >= profile.first_station() - slack)
-    station = profile.first_station();
-  if (station > profile.last_station() && station <= profile.last_station() + slack)
-    station = profile.last_station();
-  const auto height = profile.height_at(station);
-  if (!height) return std::nullopt;
-  return static_cast<double>(*height);
-}
-
 }  // namespace
 
 bool GisOutput::row(std::span<const formats::GisValue> values, const ComputedPoint& point) {
@@ -83,7 +69,9 @@ bool GisOutput::add_key_points(const Route& route, const std::string& label) {
     point.x = static_cast<double>(at->x);
     point.y = static_cast<double>(at->y);
     if (route.profile != nullptr) {
-      point.z = design_height(*route.profile, definition.start_station + key.distance, tolerance_);
+      const auto height =
+          route.profile->height_near(definition.start_station + key.distance, tolerance_);
+      if (height) point.z = static_cast<double>(*height);
     }
     point.left_x = static_cast<double>(left->x - at->x);
     point.left_y = static_cast<double>(left->y - at->y);

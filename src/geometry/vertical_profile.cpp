@@ -229,6 +229,12 @@ std::optional<Ext> VerticalProfile::height_at(Ext station, std::size_t* hint) co
   return pieces_[piece_of(station, hint)].height(station);
 }
 
+std::optional<Ext> VerticalProfile::height_near(Ext station, Ext slack, std::size_t* hint) const {
+  if (station < first_ && station >= first_ - slack) station = first_;
+  if (station > last_ && station <= last_ + slack) station = last_;
+  return height_at(station, hint);
+}
+
 std::optional<Ext> VerticalProfile::grade_at(Ext station, std::size_t* hint) const {
   if (!(station >= first_ && station <= last_)) return std::nullopt;
   return pieces_[piece_of(station, hint)].grade(station);

@@ -73,6 +73,10 @@ class VerticalProfile {
   // The height at `station`, or nothing outside [first_station, last_station]. `hint`, where
   // given, is the piece of the call before, where the search starts.
   std::optional<Ext> height_at(Ext station, std::size_t* hint = nullptr) const;
+  // The height at `station`, where a station up to `slack` beyond either end is at that end:
+  // a design's alignment and its profile end at one station, but the file's rounded values
+  // make the geometry's length differ from the profile's by a fraction of a millimetre.
+  std::optional<Ext> height_near(Ext station, Ext slack, std::size_t* hint = nullptr) const;
   // The grade (rise over run) there, likewise.
   std::optional<Ext> grade_at(Ext station, std::size_t* hint = nullptr) const;
 

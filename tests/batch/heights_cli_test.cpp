@@ -1,8 +1,9 @@
 // Heights along an alignment with a design profile, through the real binary: the design
 // height forward with its crossfall, inverse at the foot with dz from a measured z, rows
-// beyond the profile, the choice among several profiles, a profile from a file of its own
-// (LandXML or CSV), station equations, and the faults of a profile with their lines. The
-// heights are worked by hand (grades and parabolas) or at 30 digits (the circle, mpmath).
+// beyond the profile (a millimetre past it at its end), the choice among several profiles, a
+// profile from a file of its own (LandXML or CSV), station equations, and the faults of a profile
+// with their lines. The heights are worked by hand (grades and parabolas) or at 30 digits (the
+// circle, mpmath).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,11 +107,14 @@ TEST(Heights, InverseGivesTheHeightAtTheFootAndDzFromTheMeasuredZ) {
 TEST(Heights, RowsBeyondTheProfileAreWrittenWithoutAHeightAndCounted) {
   TempFolder folder;
   const std::string xml = written(folder, "road.xml", road({kParabola}));
+  // Up to a millimetre past its end the profile's end height holds: a design's alignment and
+  // profile end together, but rounded coordinates make the geometry that much longer.
   expect_books({{"the road runs to 500, its profile to 400",
                  {"--alignment", xml, "--columns", "chainage,height", "-"},
-                 "chainage,offset,side\n399.9999999999,0,left\n450,0,left\n500,0,left\n",
-                 "chainage,height\n399.9999999999,100.00\n450,\n500,\n",
-                 "offset-survey-batch: 2 rows lie beyond the design profile: their height is "
+                 "chainage,offset,side\n399.9999999999,0,left\n400.0009,0,left\n"
+                 "400.0011,0,left\n450,0,left\n500,0,left\n",
+                 "chainage,height\n399.9999999999,100.00\n400.0009,100.00\n400.0011,\n450,\n500,\n",
+                 "offset-survey-batch: 3 rows lie beyond the design profile: their height is "
                  "left empty\n",
                  0},
                 {"one",
