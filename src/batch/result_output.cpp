@@ -53,8 +53,14 @@ std::optional<int> ResultOutput::open(int book_fd, int alignment_fd, double tole
   return std::nullopt;
 }
 
-// A drawing needs no GDAL: the module is not even loaded.
+// A drawing needs no GDAL: the module is not even loaded. A --crs that nothing else reads
+// is neither checked nor kept, which the run says rather than drop it unseen.
 std::optional<int> ResultOutput::open_dxf(double tolerance) {
+  if (!options_.crs.empty() && plan_.book != BookKind::gis &&
+      plan_.lines != LineKind::gis_alignment) {
+    say("warning: --crs: a DXF drawing keeps no coordinate reference system; '" +
+        escaped(options_.crs) + "' is not written");
+  }
   dxf_file_.emplace(options_.output);
   if (dxf_file_->error() != 0) return cannot_write(dxf_file_->error());
   // `tolerance` is 1 mm in the book's unit.

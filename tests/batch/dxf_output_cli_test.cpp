@@ -302,5 +302,17 @@ TEST_F(DxfOutput, WhatCannotBeWrittenIsRefusedAndTheOldFileKept) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 3);
 }
 
+// A DXF has no place for a coordinate reference system: one given is not kept, and the
+// run says so rather than take it unseen; the drawing is written all the same.
+TEST_F(DxfOutput, ACrsItCannotKeepIsAWarning) {
+  const ProgramRun run =
+      run_batch({"--alignment", kRoad, "--crs", "EPSG:25832", "--output", plan_}, kBook);
+  EXPECT_EQ(run.err,
+            "offset-survey-batch: warning: --crs: a DXF drawing keeps no coordinate reference "
+            "system; 'EPSG:25832' is not written\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(read_drawing(read_file(plan_)).ends_with_eof);
+}
+
 }  // namespace
 }  // namespace offset_survey::testing::dxf_output_cli_test
