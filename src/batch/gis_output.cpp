@@ -81,7 +81,7 @@ bool GisOutput::add_key_points(const Route& route, const std::string& label) {
   return true;
 }
 
-std::string GisOutput::label_apart(std::string label) {
+std::string GisOutput::label_apart(const std::string& label) {
   std::string apart = label;
   for (int n = 2; labels_.contains(apart); ++n) apart = label + " (" + std::to_string(n) + ")";
   labels_.insert(apart);

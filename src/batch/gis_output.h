@@ -41,7 +41,7 @@ class GisOutput final : public ResultTable {
   const std::string* new_alignment(const ComputedPoint& point);
   const std::string* new_base_line(const ComputedPoint& point);
   bool add_key_points(const Route& route, const std::string& label);
-  std::string label_apart(std::string label);
+  std::string label_apart(const std::string& label);
 
   formats::GisWriter& writer_;
   bool perpendiculars_;

@@ -70,7 +70,7 @@ class DxfWriter final : public GisWriter {
   bool point(double x, double y, std::optional<double> z, std::span<const GisValue> values,
              std::string_view base, std::string_view id) override;
   bool base(std::string_view name, std::string_view label, std::int64_t first_line,
-            const GisStations& stations, std::span<const GisStep> path) override;
+            const GisStations& stations, std::span<const GisStep> steps) override;
   bool key_point(const GisKeyPoint& key, std::string_view base) override;
   bool perpendicular(double fx, double fy, double x, double y, std::string_view base,
                      std::string_view id) override;
