@@ -228,8 +228,12 @@ TEST_F(DxfOutput, TextIsSizedForTheScaleTheDrawingFitsAnA3SheetAt) {
   const DxfRecord* high = drawing.variable("$EXTMAX");
   ASSERT_TRUE(low != nullptr && high != nullptr);
   for (const DxfRecord& entity : drawing.entities) {
-    // A text lies beside its point, an arc's centre off it, a polyline's own point at 0.
-    if (entity.kind == "TEXT" || entity.kind == "ARC" || entity.kind == "POLYLINE") continue;
+    // A text lies beside its point, an arc's centre off it, a polyline's own point at 0,
+    // and its SEQEND has none.
+    if (entity.kind == "TEXT" || entity.kind == "ARC" || entity.kind == "POLYLINE" ||
+        !entity.number(10) || !entity.number(20)) {
+      continue;
+    }
     EXPECT_GE(*entity.number(10), *low->number(10)) << entity.kind;
     EXPECT_LE(*entity.number(10), *high->number(10)) << entity.kind;
     EXPECT_GE(*entity.number(20), *low->number(20)) << entity.kind;

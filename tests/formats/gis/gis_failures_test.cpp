@@ -49,8 +49,10 @@ TEST(GisFailures, AFileThatOutgrowsTheDiskIsRefusedAndTheOldOneKept) {
     TempFolder folder;
     const std::string plan = folder / full.file;
     write_file(plan, "old");
-    const ProgramRun run = run_batch_within(
-        full.limit, {kBase, "--output", plan, "--crs", "EPSG:25832"}, book_of(full.rows));
+    // A drawing keeps no coordinate reference system (and says so in a warning).
+    std::vector<std::string> arguments = {kBase, "--output", plan};
+    if (!plan.ends_with(".dxf")) arguments.insert(arguments.end(), {"--crs", "EPSG:25832"});
+    const ProgramRun run = run_batch_within(full.limit, arguments, book_of(full.rows));
     EXPECT_EQ(run.err, "offset-survey-batch: --output: '" + plan +
                            "': the file outgrew what the system lets it have (File too large)\n");
     EXPECT_EQ(run.status, 2);
