@@ -16,6 +16,7 @@
 
 #include "batch/book_runs.h"
 #include "cli/program_run.h"
+#include "sketch/sketch_runs.h"
 #include "support/temp_files.h"
 #include "support/tools.h"
 
@@ -23,23 +24,6 @@ namespace offset_survey::testing::sketch_file_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-ProgramRun run_batch(std::vector<std::string> arguments, std::string input = {}) {
-  RunOptions options;
-  options.binary = OFFSET_SURVEY_BATCH_BINARY;
-  options.arguments = std::move(arguments);
-  options.input_pieces = {std::move(input)};
-  options.time_limit = std::chrono::seconds(120);
-  return run_program(options);
-}
-
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(Sketch, EscapesEveryTextFromTheBook) {
   REQUIRE_TOOL(xmllint, "xmllint", "libxml2-utils");
@@ -55,7 +39,7 @@ TEST(Sketch, EscapesEveryTextFromTheBook) {
              "\xc3\xa9t\xc3\xa9 \xe2\x82\xac,60,5,left\n"
              "abcdefghijklmnopqrstuvwxyz0123456789,70,5,left\n"
              ",80,5,left\n");
-  const ProgramRun run = run_batch({"--base=0,0,100,0", "--sketch=" + folder / "plan.svg", book});
+  const ProgramRun run = run_sketch({"--base=0,0,100,0", "--sketch=" + folder / "plan.svg", book});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string svg = read_file(folder / "plan.svg");
   EXPECT_TRUE(parses(xmllint, folder / "plan.svg"));
@@ -81,9 +65,9 @@ TEST(Sketch, TitleIsTheBooksFileName) {
   const TempFolder folder;
   write_file(folder / "field.csv", "chainage,offset,side\n1,1,l\n");
   const std::string sketch = "--sketch=" + folder / "plan.svg";
-  ASSERT_EQ(run_batch({"--base=0,0,100,0", sketch, folder / "field.csv"}).status, 0);
+  ASSERT_EQ(run_sketch({"--base=0,0,100,0", sketch, folder / "field.csv"}).status, 0);
   EXPECT_NE(read_file(folder / "plan.svg").find("<title>field.csv</title>"), std::string::npos);
-  ASSERT_EQ(run_batch({"--base=0,0,100,0", sketch}, "chainage,offset,side\n1,1,l\n").status, 0);
+  ASSERT_EQ(run_sketch({"--base=0,0,100,0", sketch}, "chainage,offset,side\n1,1,l\n").status, 0);
   EXPECT_NE(read_file(folder / "plan.svg").find("<title>standard input</title>"),
             std::string::npos);
 }
@@ -92,8 +76,8 @@ TEST(Sketch, ResultsAreTheSameWithASketch) {
   const TempFolder folder;
   const std::string book =
       "point,chainage,offset,side\n1,100,20,left\n2,100,20,right\n3,1e300,1,left\n4,-7,0,r\n";
-  const ProgramRun plain = run_batch({"--base=1000,2000,1300,2400,499.9", "--keep-going"}, book);
-  const ProgramRun drawn = run_batch(
+  const ProgramRun plain = run_sketch({"--base=1000,2000,1300,2400,499.9", "--keep-going"}, book);
+  const ProgramRun drawn = run_sketch(
       {"--base=1000,2000,1300,2400,499.9", "--keep-going", "--sketch=" + folder / "plan.svg"},
       book);
   EXPECT_EQ(drawn.out, plain.out);
@@ -105,8 +89,8 @@ TEST(Sketch, FailedRowsAreNotDrawnAndFatalRunsDrawNothing) {
   const TempFolder folder;
   const std::string plan = folder / "plan.svg";
   const ProgramRun failed =
-      run_batch({"--base=0,0,100,0", "--keep-going", "--sketch=" + plan},
-                "point,chainage,offset,side\nP1,10,5,left\nP2,x,5,left\nP3,30,5,right\n");
+      run_sketch({"--base=0,0,100,0", "--keep-going", "--sketch=" + plan},
+                 "point,chainage,offset,side\nP1,10,5,left\nP2,x,5,left\nP3,30,5,right\n");
   EXPECT_EQ(failed.status, 1);
   const std::string svg = read_file(plan);
   EXPECT_NE(svg.find(">P1</text>"), std::string::npos);
@@ -116,7 +100,7 @@ TEST(Sketch, FailedRowsAreNotDrawnAndFatalRunsDrawNothing) {
   // A book that cannot be computed leaves the sketch of the last run as it was, and no
   // file of its own beside it.
   const ProgramRun fatal =
-      run_batch({"--base=0,0,100,0", "--sketch=" + plan}, "point,chainage,offset\n1,10,5\n");
+      run_sketch({"--base=0,0,100,0", "--sketch=" + plan}, "point,chainage,offset\n1,10,5\n");
   EXPECT_EQ(fatal.status, 2);
   EXPECT_EQ(read_file(plan), svg);
   std::vector<std::string> files;
@@ -130,14 +114,14 @@ TEST(Sketch, ReportsASketchThatCannotBeWritten) {
   const TempFolder folder;
   const std::string plan = folder / "missing/plan.svg";
   const ProgramRun run =
-      run_batch({"--base=0,0,100,0", "--sketch=" + plan}, "chainage,offset,side\n10,5,left\n");
+      run_sketch({"--base=0,0,100,0", "--sketch=" + plan}, "chainage,offset,side\n10,5,left\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "offset-survey-batch: cannot write '" + plan + "': No such file or directory\n");
   EXPECT_EQ(run.status, 2);
 
   const ProgramRun to_output =
-      run_batch({"--base=0,0,100,0", "--sketch=-"}, "chainage,offset,side\n10,5,left\n");
+      run_sketch({"--base=0,0,100,0", "--sketch=-"}, "chainage,offset,side\n10,5,left\n");
   EXPECT_EQ(to_output.out, "");
   EXPECT_EQ(to_output.err,
             "offset-survey-batch: --sketch: standard output carries the results; give the "
@@ -248,7 +232,7 @@ TEST(SketchFile, ASketchWrittenAnewKeepsItsPermissionBits) {
   write_file(plan, "the old sketch");
   fs::permissions(plan, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const ProgramRun run =
-      run_batch({"--base=0,0,100,0", "--sketch=" + plan}, "chainage,offset,side\n10,5,left\n");
+      run_sketch({"--base=0,0,100,0", "--sketch=" + plan}, "chainage,offset,side\n10,5,left\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(read_file(plan), "the old sketch");
   EXPECT_EQ(fs::status(plan).permissions(),

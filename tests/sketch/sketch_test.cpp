@@ -20,29 +20,13 @@
 #include "cli/program_run.h"
 #include "sketch/picture_pixels.h"
 #include "sketch/sketch_labels.h"
+#include "sketch/sketch_runs.h"
 #include "sketch/sketch_text.h"
 #include "support/temp_files.h"
 #include "support/tools.h"
 
 namespace offset_survey::testing::sketch_test {
 namespace {
-
-ProgramRun run_batch(std::vector<std::string> arguments, std::string input = {}) {
-  RunOptions options;
-  options.binary = OFFSET_SURVEY_BATCH_BINARY;
-  options.arguments = std::move(arguments);
-  options.input_pieces = {std::move(input)};
-  options.time_limit = std::chrono::seconds(120);
-  return run_program(options);
-}
-
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 // A text of the sketch as it was written: where it starts and what it says.
 struct SvgText {
@@ -211,7 +195,7 @@ std::size_t left_out(const std::string& svg) {
 TEST(Sketch, NoLabelCoversAnotherOrAMarkerOrABaseLine) {
   const TempFolder folder;
   write_file(folder / "crowded.csv", crowded_book(5000));
-  const ProgramRun run = run_batch({"--sketch=" + folder / "plan.svg", folder / "crowded.csv"});
+  const ProgramRun run = run_sketch({"--sketch=" + folder / "plan.svg", folder / "crowded.csv"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string svg = read_file(folder / "plan.svg");
   const std::vector<SvgText> labels = texts_of(svg, "label");
@@ -245,8 +229,8 @@ TEST(Sketch, NoLabelCoversAnotherOrAMarkerOrABaseLine) {
 TEST(Sketch, DrawsFeetFarBeyondAShortLine) {
   REQUIRE_TOOL(xmllint, "xmllint", "libxml2-utils");
   const TempFolder folder;
-  const ProgramRun run = run_batch({"--base=0,0,1e-300,1e-300", "--sketch=" + folder / "plan.svg"},
-                                   "chainage,offset,side\n1e300,1,left\n-1e300,5,right\n");
+  const ProgramRun run = run_sketch({"--base=0,0,1e-300,1e-300", "--sketch=" + folder / "plan.svg"},
+                                    "chainage,offset,side\n1e300,1,left\n-1e300,5,right\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(parses(xmllint, folder / "plan.svg"));
   const std::string svg = read_file(folder / "plan.svg");
@@ -271,7 +255,7 @@ TEST(Sketch, LabelBoxesHoldWhatIsDrawn) {
              "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xe4\xb8\xad \xd0\x96,70,30,right\n"
              "Qgjpy_()[]{},90,30,left\n"
              "\"&<>\"\"'&<>\"\"'\",110,30,right\n");
-  ASSERT_EQ(run_batch({"--base=0,0,120,0", "--sketch=" + folder / "plan.svg", folder / "wide.csv"})
+  ASSERT_EQ(run_sketch({"--base=0,0,120,0", "--sketch=" + folder / "plan.svg", folder / "wide.csv"})
                 .status,
             0);
   const std::string svg = read_file(folder / "plan.svg");
@@ -440,7 +424,7 @@ TEST(Sketch, NamesItsBaseLinesChainagesAndScale) {
     const TempFolder folder;
     std::vector<std::string> arguments = c.arguments;
     arguments.push_back("--sketch=" + folder / "plan.svg");
-    const ProgramRun run = run_batch(arguments, c.book);
+    const ProgramRun run = run_sketch(arguments, c.book);
     ASSERT_EQ(run.status, 0) << run.err;
     c.check(read_file(folder / "plan.svg"));
   }
