@@ -6,12 +6,14 @@
 #   national grid. The base line: a straight line as long, from the same start.
 #   The books: ROWS rows (default 1000000) of point,chainage,offset,side, the chainages
 #   increasing along the line as a field book runs, offsets up to 40 m; the inverse books
-#   are the forward results' x and y. All from the page cache, output to /dev/null; each of
-#   the four runs RUNS times (default 5), taking turns; the best of each and the ratios.
-#   Targets: forward along the alignment at most 1.5 times, inverse at most 3 times the time
-#   along the base line; peak memory (/usr/bin/time -f %M) under 8 MiB plus the alignment
-#   file's size. The inverse of the forward results must give the book's chainages and
-#   offsets back (within 0.01), so that a fast wrong answer does not count.
+#   are the forward results' x and y, and that of the alignment also shuffled (seeded), so
+#   that each point's part is far from the one before's. All from the page cache, output to
+#   /dev/null; each of the five runs RUNS times (default 5), taking turns; the best of each
+#   and the ratios. Targets: forward along the alignment at most 1.5 times, inverse at most 3
+#   times the time along the base line, in order and shuffled; peak memory (/usr/bin/time
+#   -f %M) under 8 MiB plus the alignment file's size. The inverse of the forward results
+#   must give the book's chainages and offsets back (within 0.01), so that a fast wrong
+#   answer does not count, and the shuffled book the same rows.
 #   Then heights: see below, before they are timed.
 #   bash bench/alignment.sh      ELEMENTS, ROWS, RUNS, HEIGHT_ROWS, VERTICES, BUILD_DIR,
 #                                KEEP_WORK
@@ -27,7 +29,7 @@ vertices=${VERTICES:-500}
 build=${BUILD_DIR:-$root/build-bench-batch}
 target_kib=8192
 
-for tool in mawk python3 /usr/bin/time; do
+for tool in mawk python3 shuf /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "alignment.sh needs $tool" >&2; exit 1; }
 done
 machine=$(machine_line)
@@ -59,12 +61,21 @@ forward_road() { "$program" "--alignment=$work/road.xml" "$work/book.csv" >"$1";
 forward_base() { "$program" "--base=$base" "$work/book.csv" >"$1"; }
 inverse_road() { "$program" --inverse "--alignment=$work/road.xml" "$work/road-xy.csv" >"$1"; }
 inverse_base() { "$program" --inverse "--base=$base" "$work/base-xy.csv" >"$1"; }
+# The inverse book shuffled (a seeded shuffle): a point's part is then far from the point
+# before's, as in a book sorted by point number or a GIS layer of design points.
+inverse_shuffled() {
+  "$program" --inverse "--alignment=$work/road.xml" "$work/road-xy-shuffled.csv" >"$1"
+}
 
 # The inverse books, and the check that the inverse gives the book back.
 forward_road "$work/road-out.csv"
 forward_base "$work/base-out.csv"
 mawk -F, '{ print $1 "," $5 "," $6 }' "$work/road-out.csv" >"$work/road-xy.csv"
 mawk -F, '{ print $1 "," $5 "," $6 }' "$work/base-out.csv" >"$work/base-xy.csv"
+{
+  head -n 1 "$work/road-xy.csv"
+  tail -n +2 "$work/road-xy.csv" | shuf --random-source=<(yes)
+} >"$work/road-xy-shuffled.csv"
 inverse_road "$work/road-back.csv"
 if ! paste -d, "$work/book.csv" "$work/road-back.csv" | mawk -F, -v rows="$rows" '
   NR == 1 { next }
@@ -76,7 +87,12 @@ then
   echo "alignment.sh: the inverse does not give the book back" >&2
   exit 1
 fi
-rm -f "$work/road-out.csv" "$work/base-out.csv" "$work/road-back.csv"
+inverse_shuffled "$work/shuffled-back.csv"
+if ! sort "$work/road-back.csv" | cmp -s - <(sort "$work/shuffled-back.csv"); then
+  echo "alignment.sh: the inverse of the shuffled book is not that of the book in order" >&2
+  exit 1
+fi
+rm -f "$work/road-out.csv" "$work/base-out.csv" "$work/road-back.csv" "$work/shuffled-back.csv"
 
 # Each of the runs named, RUNS times in turn, output to /dev/null; best[NAME] the best time
 # of each. Every other round in the reverse order: a virtual machine's speed can come and
@@ -96,7 +112,7 @@ best_of_rounds() {
     done
   done
 }
-best_of_rounds forward_road forward_base inverse_road inverse_base
+best_of_rounds forward_road forward_base inverse_road inverse_base inverse_shuffled
 
 peak() {
   /usr/bin/time -f %M -o "$work/time" "$@" >/dev/null
@@ -121,10 +137,12 @@ report() {
 }
 report forward "${best[forward_road]}" "${best[forward_base]}" 1.5 "$peak_forward"
 report inverse "${best[inverse_road]}" "${best[inverse_base]}" 3 "$peak_inverse"
+peak_shuffled=$(peak "$program" --inverse "--alignment=$work/road.xml" "$work/road-xy-shuffled.csv")
+report "inv. shuf" "${best[inverse_shuffled]}" "${best[inverse_base]}" 3 "$peak_shuffled"
 echo
 echo "peak RSS along the base line: $peak_base KiB"
 limit=$((target_kib + road_bytes / 1024))
-((peak_forward < limit && peak_inverse < limit)) || verdict=missed
+((peak_forward < limit && peak_inverse < limit && peak_shuffled < limit)) || verdict=missed
 echo "target: ratios as above, peak below $limit KiB (8 MiB and the file): $verdict"
 
 

@@ -97,12 +97,29 @@ constexpr Ext kFarthest = 1e12L;
 
 // More candidates than this from a hint's part: the hint was far from the point.
 constexpr std::size_t kFewParts = 32;
+// A radius up to this many times the hint's part's own box is near.
+constexpr double kNearHint = 4;
 
 // How far (x, y) is from `box`: 0 inside it.
 double box_distance(const PlanBox& box, double x, double y) {
   const double dx = std::max({box.min_x - x, 0.0, x - box.max_x});
   const double dy = std::max({box.min_y - y, 0.0, y - box.max_y});
   return std::hypot(dx, dy);
+}
+
+// Into `found`, the parts within `radius` of (x, y), the radius a hint's part gives (`box`
+// its box); false where they are more than a few: the hint is far from the point. A far
+// hint's radius takes in nearly every part (in a book out of chainage order), so that search
+// gives up once it has too many, and a wrong hint costs little more than none. A radius of a
+// few times the part's own box, as a near hint gives, is searched in one go, which is faster.
+bool near_hint(const AlignmentIndex& tree, const PlanBox& box, double x, double y, double radius,
+               std::vector<std::size_t>& found) {
+  const double extent = std::max(box.max_x - box.min_x, box.max_y - box.min_y);
+  if (radius <= kNearHint * extent) {
+    tree.within(x, y, radius, found);
+    return found.size() <= kFewParts;
+  }
+  return tree.within(x, y, radius, kFewParts, found);
 }
 
 // The left normal of the unit tangent (tx, ty).
@@ -202,8 +219,9 @@ std::variant<AlignmentFoot, FootProblem> Alignment::nearest(double x, double y,
   std::size_t first = hint != nullptr && *hint < parts_.size() ? *hint : tree.nearest(x, y);
   Candidate best = nearest_on(first, x, y);
   double radius = search_radius(best.distance);
-  tree.within(x, y, radius, found);
-  if (found.size() > kFewParts && hint != nullptr) {
+  if (hint == nullptr) {
+    tree.within(x, y, radius, found);
+  } else if (!near_hint(tree, search().boxes[first], x, y, radius, found)) {
     first = tree.nearest(x, y);
     best = nearest_on(first, x, y);
     radius = search_radius(best.distance);

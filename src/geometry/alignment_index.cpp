@@ -92,4 +92,17 @@ void AlignmentIndex::within(double x, double y, double radius,
                          [&found](const IndexValue& value) { found.push_back(value.second); }));
 }
 
+bool AlignmentIndex::within(double x, double y, double radius, std::size_t limit,
+                            std::vector<std::size_t>& found) const {
+  found.clear();
+  const IndexBox query({x - radius, y - radius}, {x + radius, y + radius});
+  // The query iterator walks the tree in the order query() does, so the boxes come in the
+  // same order; it can stop, where query() cannot.
+  for (auto it = tree_->rtree.qbegin(bgi::intersects(query)); it != tree_->rtree.qend(); ++it) {
+    if (found.size() == limit) return false;
+    found.push_back(it->second);
+  }
+  return true;
+}
+
 }  // namespace offset_survey

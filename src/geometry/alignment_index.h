@@ -36,6 +36,11 @@ class AlignmentIndex {
   // Into `found` (cleared first), every element whose box comes within `radius` of (x, y).
   void within(double x, double y, double radius, std::vector<std::size_t>& found) const;
 
+  // The same, but giving up once more than `limit` are found: false then, with `found`
+  // incomplete. A search from a far guess would otherwise walk nearly the whole tree.
+  bool within(double x, double y, double radius, std::size_t limit,
+              std::vector<std::size_t>& found) const;
+
  private:
   struct Tree;
   std::unique_ptr<Tree> tree_;

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "geometry/alignment_index.h"
 #include "geometry/fp_env.h"
 #include "geometry/inverse_point.h"
 
@@ -319,6 +320,29 @@ TEST_F(AlignmentTest, TheAnswerNeverDependsOnTheHint) {
         std::size_t hint = first;
         EXPECT_EQ(text_of(alignment->nearest(x, y, &hint)), alone)
             << x << ", " << y << " from part " << first;
+      }
+    }
+  }
+}
+
+// The search that gives up, as from a far hint: within its limit the same parts in the same
+// order as the whole search (the order decides between two parts as near), and past it false.
+TEST_F(AlignmentTest, ASearchWithALimitGivesUpOnlyPastIt) {
+  std::vector<PlanBox> boxes;
+  for (int i = 0; i < 100; ++i) boxes.push_back({i * 10.0, (i % 7) * 3.0, i * 10.0 + 5, 30});
+  const AlignmentIndex index(boxes);
+  std::vector<std::size_t> all;
+  std::vector<std::size_t> limited;
+  const std::size_t kLimits[] = {0, 1, 5, 32, 100};
+  for (const double radius : {1.0, 20.0, 100.0, 1e4}) {
+    index.within(0, 0, radius, all);
+    for (const std::size_t limit : kLimits) {
+      const bool complete = index.within(0, 0, radius, limit, limited);
+      EXPECT_EQ(complete, all.size() <= limit) << radius << " limit " << limit;
+      if (complete) {
+        EXPECT_EQ(limited, all) << radius << " limit " << limit;
+      } else {
+        EXPECT_EQ(limited.size(), limit) << radius << " limit " << limit;
       }
     }
   }
