@@ -1,0 +1,82 @@
+// What a user meets with an alignment file the program cannot read as it stands, through the
+// real binary: each kind is named, with what to do, and the run stops before any row.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/book_runs.h"
+#include "cli/program_run.h"
+#include "support/temp_files.h"
+
+namespace offset_survey::testing::alignment_file_kinds_cli_test {
+namespace {
+
+using namespace std::string_literals;
+
+struct Refused {
+  const char* what;
+  std::string bytes;
+  std::string message;  // after "<path>:"
+};
+
+// A DXF drawing of one LINE, its lines ended by `end`.
+std::string dxf_line(const std::string& end) {
+  std::string text;
+  for (const char* line :
+       {"0",  "SECTION", "2",  "ENTITIES", "0",  "LINE", "8", "road",   "10", "0",
+        "20", "0",       "11", "100",      "21", "0",    "0", "ENDSEC", "0",  "EOF"})
+    text += std::string(line) + end;
+  return text;
+}
+
+// "<a/>" with each character two bytes, low byte first or last.
+std::string utf16(const std::string& text, bool little) {
+  std::string out;
+  for (const char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
+}
+
+TEST(AlignmentFileKinds, EachKindThatCannotBeReadIsNamedWithWhatToDo) {
+  const std::string xml = "<?xml version=\"1.0\"?>\n<LandXML/>\n";
+  const std::vector<Refused> cases = {
+      {"UTF-16 LE with its mark", "\xFF\xFE"s + utf16(xml, true),
+       " a UTF-16 file (its byte-order mark says so): save it as UTF-8\n"},
+      {"UTF-16 BE with its mark", "\xFE\xFF"s + utf16(xml, false),
+       " a UTF-16 file (its byte-order mark says so): save it as UTF-8\n"},
+      {"UTF-16 LE without a mark", utf16(xml, true),
+       " a UTF-16 file (its first bytes say so): save it as UTF-8\n"},
+      {"UTF-32 LE with its mark", "\xFF\xFE\0\0<\0\0\0"s,
+       " a UTF-32 file (its byte-order mark says so): save it as UTF-8\n"},
+      {"binary DXF", "AutoCAD Binary DXF\r\n\x1a\0\0\0"s,
+       " a binary DXF drawing: save it as an ASCII DXF\n"},
+      {"DXF with CR line ends", dxf_line("\r"),
+       " a DXF drawing whose lines end in CR alone: save it with LF or CR LF line ends\n"},
+  };
+  TempFolder folder;
+  for (const Refused& refused : cases) {
+    SCOPED_TRACE(refused.what);
+    const std::string path = folder / "road";
+    write_file(path, refused.bytes);
+    const ProgramRun got = run_batch({"--alignment=" + path}, "chainage,offset,side\n10,0,left\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, path + ":" + refused.message);
+    EXPECT_EQ(got.status, 2);
+  }
+}
+
+// The same drawing with LF or CR LF line ends is read, so the CR check takes only CR alone.
+TEST(AlignmentFileKinds, ADxfWithLfOrCrLfLineEndsIsRead) {
+  TempFolder folder;
+  for (const std::string end : {"\n", "\r\n"}) {
+    const std::string path = folder / "road.dxf";
+    write_file(path, dxf_line(end));
+    const ProgramRun got = run_batch({"--alignment=" + path}, "chainage,offset,side\n10,0,left\n");
+    EXPECT_EQ(got.out, "chainage,offset,side,x,y\n10,0,left,0.00,10.00\n");
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace offset_survey::testing::alignment_file_kinds_cli_test
