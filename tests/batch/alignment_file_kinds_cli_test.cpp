@@ -1,5 +1,6 @@
 // What a user meets with an alignment file the program cannot read as it stands, through the
-// real binary: each kind is named, with what to do, and the run stops before any row.
+// real binary: each kind is named, with what to do, and the run stops before any row; a DXF
+// drawing cut short is refused with its line, not read as far as it goes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +76,34 @@ TEST(AlignmentFileKinds, ADxfWithLfOrCrLfLineEndsIsRead) {
     EXPECT_EQ(got.out, "chainage,offset,side,x,y\n10,0,left,0.00,10.00\n");
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.status, 0);
+  }
+}
+
+// A drawing cut short within its ENTITIES, before its EOF, or within a polyline whose group 90
+// counts more vertices than follow; each gave a road before, from what there was.
+TEST(AlignmentFileKinds, ADxfCutShortIsRefusedWithItsLine) {
+  const std::string whole = dxf_line("\n");
+  const std::string polyline =
+      "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\nroad\n90\n3\n"
+      "10\n0\n20\n0\n10\n100\n20\n0\n0\nENDSEC\n0\nEOF\n";
+  const std::vector<Refused> cases = {
+      {"within ENTITIES", whole.substr(0, whole.find("0\nENDSEC")),
+       "16: the file ends within the section begun at line 2, with no ENDSEC: it is cut short\n"},
+      {"before EOF", whole.substr(0, whole.find("0\nEOF")),
+       "18: the file ends with no EOF: it is cut short\n"},
+      {"fewer vertices than group 90", polyline,
+       "10: LWPOLYLINE: group 90 gives 3 vertices, but the polyline has 2: the file may be cut "
+       "short\n"},
+  };
+  TempFolder folder;
+  for (const Refused& refused : cases) {
+    SCOPED_TRACE(refused.what);
+    const std::string path = folder / "road.dxf";
+    write_file(path, refused.bytes);
+    const ProgramRun got = run_batch({"--alignment=" + path}, "chainage,offset,side\n10,0,left\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, path + ":" + refused.message);
+    EXPECT_EQ(got.status, 2);
   }
 }
 
