@@ -107,5 +107,36 @@ TEST(AlignmentFileKinds, ADxfCutShortIsRefusedWithItsLine) {
   }
 }
 
+// A Latin-1 name in a file read as UTF-8, declared so or for want of a declaration, is an
+// error with its line; declared ISO-8859-1, the same bytes are read. It passed through raw.
+TEST(AlignmentFileKinds, LatinOneBytesInAUtf8FileAreAnErrorWithTheirLine) {
+  const auto landxml = [](const std::string& declaration) {
+    return declaration +
+           "\n<LandXML>\n<Alignments>\n<Alignment name=\"caf\xE9\" staStart=\"0\">\n"
+           "<CoordGeom>\n<Line><Start>0 0</Start><End>100 0</End></Line>\n</CoordGeom>\n"
+           "</Alignment>\n</Alignments>\n</LandXML>\n";
+  };
+  const std::string refused =
+      ":4: a byte that is not UTF-8 (0xE9), in a file read as UTF-8: save it as UTF-8, or "
+      "declare its encoding, e.g. encoding=\"ISO-8859-1\"\n";
+  TempFolder folder;
+  const std::string book = "chainage,offset,side\n10,0,left\n";
+  for (const std::string declaration : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", ""}) {
+    SCOPED_TRACE(declaration);
+    const std::string path = folder / "road.xml";
+    write_file(path, landxml(declaration));
+    const ProgramRun got = run_batch({"--alignment=" + path}, book);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, path + refused);
+    EXPECT_EQ(got.status, 2);
+  }
+  const std::string path = folder / "latin.xml";
+  write_file(path, landxml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+  const ProgramRun got = run_batch({"--alignment=" + path}, book);
+  EXPECT_EQ(got.out, "chainage,offset,side,x,y\n10,0,left,10.00,0.00\n");
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
+}
+
 }  // namespace
 }  // namespace offset_survey::testing::alignment_file_kinds_cli_test
