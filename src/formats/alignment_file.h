@@ -100,9 +100,17 @@ std::optional<RepeatedName> repeated_name(const AlignmentFile& file);
 enum class AlignmentFileKind { landxml, dxf, csv };
 AlignmentFileKind alignment_file_kind(std::string_view bytes);
 
+// Why the bytes can be none of the three as they stand, where a user can save them as one:
+// UTF-16 or UTF-32 text (a byte-order mark, or '<' with a zero byte beside it), a binary DXF
+// drawing, or a DXF drawing whose lines end in CR alone. A line end of CR alone in a DXF value
+// is read as part of the value, as it is in any other DXF, so such a drawing is refused with
+// what to do rather than read with a second rule for its lines. None for any other bytes.
+std::optional<AlignmentFileError> unreadable_kind(std::string_view bytes);
+
 // One of the three, told by its first line that is not blank, after a byte-order mark: the
 // group code 0 followed by the line SECTION is DXF; else a first byte '<' (blanks and line
 // ends aside) is LandXML, and anything else a CSV polyline.
+// Bytes that unreadable_kind names are refused, with what they are.
 // The bytes are taken over, so that they are not held while the alignments are built.
 AlignmentReading read_alignment_file(std::string bytes, char delimiter);
 

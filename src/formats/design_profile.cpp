@@ -90,6 +90,7 @@ std::variant<DesignProfile, AlignmentFileError> build_design_profile(
 }
 
 ProfileReading read_profile_file(std::string bytes, char delimiter) {
+  if (auto unreadable = unreadable_kind(bytes)) return std::move(*unreadable);
   switch (alignment_file_kind(bytes)) {
     case AlignmentFileKind::dxf:
       return AlignmentFileError{0, "a DXF drawing holds no design profile"};

@@ -41,8 +41,10 @@ struct Entity {
   std::array<double, 3> extrusion{0, 0, 1};
   std::int64_t extrusion_line = 0;
   DxfPolyline polyline;
-  bool vertex_open = false;  // the last vertex still lacks its group 20
-  double easting = 0;        // the last vertex's, until its northing comes
+  bool vertex_open = false;            // the last vertex still lacks its group 20
+  double easting = 0;                  // the last vertex's, until its northing comes
+  std::optional<double> vertex_count;  // group 90 of an LWPOLYLINE, where it has one
+  std::int64_t vertex_count_line = 0;
 };
 
 class EntityReader {
@@ -129,11 +131,16 @@ std::optional<AlignmentFileError> EntityReader::group(const DxfGroup& group) {
 }
 
 std::optional<AlignmentFileError> EntityReader::polyline_group(const DxfGroup& group) {
-  if (group.code != 10 && group.code != 20 && group.code != 42 && group.code != 70)
+  if (group.code != 10 && group.code != 20 && group.code != 42 && group.code != 70 &&
+      group.code != 90)
     return std::nullopt;
   double value = 0;
   if (auto bad = number(group, value)) return bad;
   switch (group.code) {
+    case 90:
+      entity_.vertex_count = value;
+      entity_.vertex_count_line = group.line;
+      return std::nullopt;
     case 10: return vertex_easting(group.line, value);
     case 20: return vertex_northing(group.line, value);
     case 42: return vertex_bulge(group.line, value);
@@ -210,6 +217,14 @@ std::optional<AlignmentFileError> EntityReader::end_polyline() {
   DxfPolyline& polyline = entity_.polyline;
   if (entity_.vertex_open)
     return fault(polyline.vertices.back().line, "a vertex without its group 20");
+  // A count that disagrees with the vertices is a file cut short or damaged: taking the
+  // vertices there are would give another road.
+  if (entity_.vertex_count &&
+      *entity_.vertex_count != static_cast<double>(polyline.vertices.size()))
+    return fault(entity_.vertex_count_line,
+                 "group 90 gives " + landxml::file_value(*entity_.vertex_count) +
+                     " vertices, but the polyline has " + std::to_string(polyline.vertices.size()) +
+                     ": the file may be cut short");
   bool mirrored = false;
   if (auto fault = turned_over(mirrored)) return fault;
   if (mirrored) {
@@ -300,8 +315,18 @@ void EntityReader::add_piece(DxfPiece piece) {
 class SectionReader {
  public:
   std::optional<AlignmentFileError> group(const DxfGroup& group);
-  std::optional<AlignmentFileError> finish() {
-    return in_entities_ ? entities_.end() : std::nullopt;
+  // At the end of the file, whose last group is on `last_line`: a file cut short within a
+  // section, or before its EOF, is refused, not read as far as it goes.
+  std::optional<AlignmentFileError> finish(std::int64_t last_line) {
+    if (in_entities_) {
+      if (auto fault = entities_.end()) return fault;
+    }
+    if (section_line_ != 0)
+      return AlignmentFileError{last_line, "the file ends within the section begun at line " +
+                                               std::to_string(section_line_) +
+                                               ", with no ENDSEC: it is cut short"};
+    if (!ended_) return AlignmentFileError{last_line, "the file ends with no EOF: it is cut short"};
+    return std::nullopt;
   }
   DxfEntities take() { return entities_.take(); }
 
@@ -309,6 +334,8 @@ class SectionReader {
   EntityReader entities_;
   bool expect_name_ = false;
   bool in_entities_ = false;
+  std::int64_t section_line_ = 0;  // of the SECTION still open; 0 where none is
+  bool ended_ = false;             // an EOF was read
 };
 
 std::optional<AlignmentFileError> SectionReader::group(const DxfGroup& group) {
@@ -322,7 +349,12 @@ std::optional<AlignmentFileError> SectionReader::group(const DxfGroup& group) {
   if (in_entities_) {
     if (auto fault = entities_.end()) return fault;
   }
-  if (name == "SECTION") expect_name_ = true;
+  if (name == "SECTION") {
+    expect_name_ = true;
+    section_line_ = group.line;
+  }
+  if (name == "ENDSEC") section_line_ = 0;
+  if (name == "EOF") ended_ = true;
   if (name == "SECTION" || name == "ENDSEC" || name == "EOF") {
     in_entities_ = false;
     return std::nullopt;
@@ -335,11 +367,13 @@ std::optional<AlignmentFileError> SectionReader::group(const DxfGroup& group) {
 std::variant<DxfEntities, AlignmentFileError> read_dxf_entities(std::string_view bytes) {
   DxfGroups groups(bytes);
   SectionReader reader;
+  std::int64_t last_line = 0;
   while (const std::optional<DxfGroup> group = groups.next()) {
     if (auto fault = reader.group(*group)) return *fault;
+    last_line = group->line;
   }
   if (groups.fault()) return *groups.fault();
-  if (auto fault = reader.finish()) return *fault;
+  if (auto fault = reader.finish(last_line)) return *fault;
   return reader.take();
 }
 

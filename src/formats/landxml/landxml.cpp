@@ -14,6 +14,13 @@
 namespace offset_survey::formats {
 namespace {
 
+// A byte as a message shows it: "0xE9".
+std::string hex_byte(char byte) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  const auto value = static_cast<unsigned char>(byte);
+  return std::string("0x") + kDigits[value >> 4] + kDigits[value & 0xF];
+}
+
 using landxml::child_named;
 using landxml::is_element;
 using landxml::kParseOptions;
@@ -264,6 +271,14 @@ LandXmlReading read_landxml(std::string bytes) {
   std::string text = latin1 ? latin1_to_utf8(bytes) : std::move(bytes);
   bytes = std::string();  // NOLINT(bugprone-use-after-move): emptied for good, not read
   const LineIndex lines(text);
+  // Bytes that are no UTF-8 would pass through to names and messages as they are.
+  if (const std::size_t bad = latin1 ? std::string_view::npos : first_invalid_utf8(text);
+      bad != std::string_view::npos)
+    return error_reading(LandXmlProblem::invalid_utf8,
+                         lines.line_of(static_cast<std::ptrdiff_t>(bad)),
+                         "a byte that is not UTF-8 (" + hex_byte(text[bad]) +
+                             "), in a file read as UTF-8: save it as UTF-8, or declare its "
+                             "encoding, e.g. encoding=\"ISO-8859-1\"");
   const LandXmlEncoding encoding = latin1 ? LandXmlEncoding::iso_8859_1 : LandXmlEncoding::utf8;
   // In parts where it can be, so that the tree of a long alignment is never held whole; the
   // whole text where a part does not parse, which then says why.

@@ -150,6 +150,7 @@ enum class LandXmlProblem {
   too_large,             // over kMaxLandXmlBytes
   unsupported_encoding,  // a declared encoding other than UTF-8 and ISO-8859-1
   malformed_xml,         // not well-formed XML; the message is the parser's
+  invalid_utf8,          // bytes that are no UTF-8 in a file read as UTF-8
   document_type,         // a DOCTYPE, which could declare entities
   no_landxml_root,       // the root element is not LandXML
   no_alignment,          // no Alignment anywhere under Alignments

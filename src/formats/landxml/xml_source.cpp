@@ -47,6 +47,42 @@ EncodingDeclaration declared_encoding(std::string_view bytes) {
   return {DeclaredEncoding::other, std::string(name)};
 }
 
+std::size_t first_invalid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      ++i;
+      continue;
+    }
+    // The bytes that follow a lead byte, and the range the second of them may take, which
+    // shuts out overlong forms, surrogates and code points past U+10FFFF.
+    std::size_t more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      more = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      more = 2;
+      if (byte == 0xE0) low = 0xA0;
+      if (byte == 0xED) high = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      more = 3;
+      if (byte == 0xF0) low = 0x90;
+      if (byte == 0xF4) high = 0x8F;
+    } else {
+      return i;
+    }
+    for (std::size_t k = 1; k <= more; ++k) {
+      if (i + k >= text.size()) return i;
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return i;
+    }
+    i += more + 1;
+  }
+  return std::string_view::npos;
+}
+
 std::string latin1_to_utf8(std::string_view bytes) {
   std::string text;
   const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };

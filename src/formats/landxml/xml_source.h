@@ -29,6 +29,11 @@ EncodingDeclaration declared_encoding(std::string_view bytes);
 // ISO-8859-1 bytes as UTF-8: each byte from 0x80 on becomes two. "\xE9" -> "\xC3\xA9"
 std::string latin1_to_utf8(std::string_view bytes);
 
+// The offset of the first byte that does not begin or continue a UTF-8 character (an
+// overlong form, a surrogate and a code point past U+10FFFF are none), or npos where all do.
+//   "caf\xC3\xA9" -> npos    "caf\xE9 au lait" -> 3
+std::size_t first_invalid_utf8(std::string_view text);
+
 // The lines of a text, to find the line an offset stands on.
 class LineIndex {
  public:
