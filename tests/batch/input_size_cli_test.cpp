@@ -1,6 +1,7 @@
-// How the field-book program refuses an alignment or profile file over the 256 MiB it reads,
-// through the real binary: a regular file at once, by the size it has, and a pipe or a
-// device, which has none, once it has given more than the most.
+// How the field-book program keeps to bounds whatever an alignment file holds, through the
+// real binary: a file over the 256 MiB it reads is refused, a regular file at once by the
+// size it has, a pipe or a device, which has none, once it has given more than the most; and
+// a message quotes no more of the file's text than of a book's field.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -55,6 +56,37 @@ TEST(InputSize, DeviceStopsAtTheMost) {
             "offset-survey-batch: --alignment: '/dev/zero': the file has more than 268435456 "
             "bytes, the most read\n");
   EXPECT_EQ(run.status, 2);
+}
+
+// A value of 100,000 bytes is quoted as its first 64 and a mark that it was cut, in a
+// LandXML attribute as in any message that quotes a file; one of 64 bytes is quoted whole.
+TEST(InputSize, QuotedTextIsCut) {
+  const TempFolder folder;
+  const std::string x64(64, 'x');
+  const std::string longer = x64 + std::string(100'000 - 64, 'y');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string err;
+  };
+  const std::string landxml_head =
+      "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\">\n"
+      "<Units><Metric linearUnit=\"";
+  const std::string metric = "\" is not a metric unit (millimeter, centimeter, meter, kilometer)\n";
+  const std::vector<Case> cases = {
+      {"long.xml", landxml_head + longer + "\"/></Units>\n</LandXML>\n",
+       ":3: Metric: linearUnit \"" + x64 + "..." + metric},
+      {"short.xml", landxml_head + x64 + "\"/></Units>\n</LandXML>\n",
+       ":3: Metric: linearUnit \"" + x64 + metric},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = written(folder, c.name, c.text);
+    const ProgramRun run = run_batch({"--alignment=" + path}, "x,y\n1,2\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, path + c.err);
+    EXPECT_EQ(run.status, 2);
+  }
 }
 
 }  // namespace
