@@ -15,14 +15,23 @@ namespace offset_survey::batch {
 
 std::optional<std::string> whole_file(io::FileInput& input, const std::string& path,
                                       std::string_view option) {
+  const std::string place = std::string(option) + ": '" + escaped(path) + "': ";
   std::string bytes;
-  // A file's own size, where it has one within the limit, is room enough: no growing by
-  // doubling, which would hold twice the file.
-  const auto size = io::regular_file_size(input.fd());
-  if (size && !formats::landxml_size_refusal(*size)) bytes.reserve(static_cast<std::size_t>(*size));
+  // A regular file tells its size: one over the limit is refused before any of it is read,
+  // with that size; one within it is room enough, with no growing by doubling, which would
+  // hold twice the file.
+  if (const auto size = io::regular_file_size(input.fd())) {
+    if (const auto refused = formats::landxml_size_refusal(*size)) {
+      say(place + refused->message);
+      return std::nullopt;
+    }
+    bytes.reserve(static_cast<std::size_t>(*size));
+  }
   for (std::string_view piece = input.read(); !piece.empty(); piece = input.read()) {
-    if (const auto refused = formats::landxml_size_refusal(bytes.size() + piece.size())) {
-      say(std::string(option) + ": '" + escaped(path) + "': " + refused->message);
+    // A pipe or a device tells no size: all that is known is that it holds more.
+    if (formats::landxml_size_refusal(bytes.size() + piece.size())) {
+      say(place + "the file has more than " + std::to_string(formats::kMaxLandXmlBytes) +
+          " bytes, the most read");
       return std::nullopt;
     }
     bytes.append(piece);

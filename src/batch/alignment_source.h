@@ -27,7 +27,8 @@ std::optional<formats::AlignmentFile> load_gis_alignments(const formats::GisLine
 std::string alignment_place(const std::string& path, std::int64_t line);
 
 // The whole file, or none where it is larger than a LandXML file may be or cannot be read,
-// said as `option`'s; the size is checked as it is read, since a pipe tells none beforehand.
+// said as `option`'s: a regular file by its size before it is read, a pipe or a device, which
+// tells none, as it is read.
 std::optional<std::string> whole_file(io::FileInput& input, const std::string& path,
                                       std::string_view option);
 

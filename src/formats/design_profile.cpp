@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "formats/quoted_text.h"
+
 namespace offset_survey::formats {
 
 namespace {
@@ -81,7 +83,7 @@ std::variant<DesignProfile, AlignmentFileError> build_design_profile(
   if (const auto* fault = std::get_if<ProfileFault>(&made)) {
     const bool whole = fault->problem == ProfileProblem::too_few_vertices;
     const std::int64_t line = whole ? given.line : given.vertices[fault->vertex].line;
-    const std::string named = given.name.empty() ? "" : " \"" + given.name + "\"";
+    const std::string named = given.name.empty() ? "" : " " + quoted(given.name);
     return landxml::error_at(
         line, std::string(given.subject) + named + ": " + fault_text(given, *fault, tolerance));
   }

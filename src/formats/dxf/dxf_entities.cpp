@@ -10,6 +10,7 @@
 #include "formats/dxf/dxf_groups.h"
 #include "formats/dxf/dxf_parts.h"
 #include "formats/landxml/landxml_tolerance.h"
+#include "formats/quoted_text.h"
 
 namespace offset_survey::formats::dxf {
 
@@ -28,8 +29,6 @@ Kind kind_of(std::string_view name) {
   if (name == "ARC") return Kind::arc;
   return Kind::other;
 }
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The entity being read: its groups so far.
 struct Entity {

@@ -39,7 +39,13 @@ GisModule* load(std::string& error) {
   std::string path = folder + kBuiltModule;
   if (!io::exists(path)) path = folder + OFFSET_SURVEY_GIS_MODULE_FROM_BINDIR;
   if (!io::exists(path)) {
+#ifdef OFFSET_SURVEY_GIS_BUILT
+    // Built with it, the module was lost on the way: said so, and where it was looked for.
+    error = "the GIS module, which GIS files need, is missing: neither '" + folder + kBuiltModule +
+            "' nor '" + path + "' is there";
+#else
     error = "this offset-survey-batch was built without GDAL, which GIS files need";
+#endif
     return nullptr;
   }
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -10,6 +10,7 @@
 #include "formats/landxml/landxml_profiles.h"
 #include "formats/landxml/landxml_values.h"
 #include "formats/landxml/xml_source.h"
+#include "formats/quoted_text.h"
 
 namespace offset_survey::formats {
 namespace {
@@ -27,8 +28,6 @@ using landxml::kParseOptions;
 using landxml::LandXmlParts;
 using landxml::local_name;
 using landxml::ValueReader;
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // A word attribute that, where given, must be `only`: what is not computed is named.
 bool only_kind(ValueReader& values, pugi::xml_node element, const char* attribute,

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "formats/quoted_text.h"
 #include "io/ascii.h"
 #include "numbers/number_text.h"
 
@@ -29,8 +30,6 @@ std::string_view next_word(std::string_view& text) {
   text.remove_prefix(end);
   return word;
 }
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The program's number reader takes "." and "E5" as zero; in a file, where a number was
 // meant, a text without a digit before its exponent is a fault, not a zero.

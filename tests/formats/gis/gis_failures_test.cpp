@@ -1,6 +1,7 @@
 // A GIS file that cannot be written, through the real binary: a disk that fills up (a file
 // size limit stands in for it) and a driver that writes no file. Each is one message and
-// status 2, with the earlier file as it was and nothing left beside it.
+// status 2, with the earlier file as it was and nothing left beside it; and a program whose
+// GIS module was lost, which says the module is missing.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -77,6 +78,28 @@ TEST(GisFailures, ADriverThatWritesNoFileIsRefusedBeforeTheBookIsRead) {
     EXPECT_EQ(read_file(plan), "old");
     EXPECT_EQ(entries(folder), 1U);
   }
+}
+
+// The program copied where its module is not: a GIS alignment is refused for the module's
+// being missing, with where it was looked for, not as if the program had been built without.
+TEST(GisFailures, AMissingModuleIsSaidToBeMissing) {
+  const TempFolder folder;
+  const std::string own = std::filesystem::canonical(folder.path()).string();
+  const std::string program = own + "/offset-survey-batch";
+  std::filesystem::copy_file(OFFSET_SURVEY_BATCH_BINARY, program);
+  const std::string road = written(folder, "road.gpkg", "");
+  RunOptions options;
+  options.binary = program;
+  options.arguments = {"--alignment=" + road};
+  options.input_pieces = {"x,y\n1,2\n"};
+  const ProgramRun run = run_program(options);
+  const std::string head = "offset-survey-batch: --alignment: '" + road +
+                           "': the GIS module, which GIS files need, is missing: neither '" + own +
+                           "/offset-survey-gis.so' nor '" + own + "/";
+  EXPECT_EQ(run.err.substr(0, head.size()), head);
+  EXPECT_TRUE(run.err.ends_with("offset-survey-gis.so' is there\n")) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.status, 2);
 }
 
 }  // namespace
